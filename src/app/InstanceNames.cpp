@@ -1,0 +1,64 @@
+#include "InstanceNames.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+// The per-user runtime folder ($XDG_RUNTIME_DIR, mode 0700) on Unix; the
+// user's home folder on Windows.
+QString runtimeFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return folder;
+}
+
+} // namespace
+
+namespace InstanceNames {
+
+#ifdef Q_OS_WIN
+
+// Named pipes and shared-memory names live in the session's namespace; the
+// user name keeps two users of one session apart.
+static QString scopedKey(const QString &uniqueKey)
+{
+    return uniqueKey + QLatin1Char('-') + qEnvironmentVariable("USERNAME");
+}
+
+QString serverName(const QString &uniqueKey)
+{
+    return scopedKey(uniqueKey);
+}
+
+QString sharedMemoryKey(const QString &uniqueKey)
+{
+    return scopedKey(uniqueKey);
+}
+
+#else
+
+// On Unix a local server name without a slash would land in /tmp, shared by
+// all users; a full path in the user's runtime folder keeps it private.
+QString serverName(const QString &uniqueKey)
+{
+    return runtimeFolder() + QLatin1Char('/') + uniqueKey;
+}
+
+// The System V segment is found through a key file; one in the user's
+// runtime folder gives every user a segment of their own.
+QString sharedMemoryKey(const QString &uniqueKey)
+{
+    return runtimeFolder() + QLatin1Char('/') + uniqueKey + QLatin1String(".shm");
+}
+
+#endif
+
+QString electionLockPath(const QString &uniqueKey)
+{
+    return runtimeFolder() + QLatin1Char('/') + uniqueKey + QLatin1String(".lock");
+}
+
+} // namespace InstanceNames

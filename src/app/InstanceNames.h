@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Where the one-instance guard keeps its marks. They are scoped to the user,
+// so that another user's instance never blocks this user's.
+namespace InstanceNames {
+
+// Name or path of the local server the first instance listens on.
+QString serverName(const QString &uniqueKey);
+// Native key of the shared-memory segment that marks a running instance.
+QString sharedMemoryKey(const QString &uniqueKey);
+// Lock file that serialises the guards of processes started at once.
+QString electionLockPath(const QString &uniqueKey);
+
+} // namespace InstanceNames

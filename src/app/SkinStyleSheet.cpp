@@ -1,0 +1,19 @@
+#include "SkinStyleSheet.h"
+
+#include "AppLog.h"
+
+#include <QFile>
+
+QString loadSkinStyleSheet(const QString &applicationDirPath)
+{
+    const QString skinFolder = applicationDirPath + QStringLiteral("/skin");
+    QFile file(skinFolder + QStringLiteral("/skin.qss"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCDebug(lcApp) << "No skin style sheet:" << file.fileName() << file.errorString();
+        return QString();
+    }
+    // UTF-8, so that font names and texts in the sheet may be Chinese.
+    QString sheet = QString::fromUtf8(file.readAll());
+    sheet.replace(QStringLiteral("$skin"), skinFolder, Qt::CaseSensitive);
+    return sheet;
+}

@@ -1,0 +1,110 @@
+#include "ClipboardParser.h"
+
+#include "CaptureLog.h"
+#include "ClipboardSecrecy.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+constexpr int kBurstSize = 100;
+constexpr qint64 kBurstSpanSeconds = 5;
+
+const char *const kItemKeys[] = {
+    "spu_id", "meal_id", "item_id_num", "item_num", "default_item_id",
+    "mallstItemId", "id", "itemId", "item_id", "item_num_id",
+};
+
+// Both patterns must cover the whole text; the dot matches line breaks too.
+// The dots before the shop names are deliberately left unescaped: any
+// character there satisfies them.
+const QRegularExpression &shopPattern()
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("(.*)(.taobao.com|.tmall.com)(.*)")),
+        QRegularExpression::DotMatchesEverythingOption);
+    return pattern;
+}
+
+// "i12345678." or "da12345678." anywhere, as in an item path "i12345678.htm".
+const QRegularExpression &itemPathPattern()
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("(.*)(da|i)[0-9]+\\.(.*)")),
+        QRegularExpression::DotMatchesEverythingOption);
+    return pattern;
+}
+
+} // namespace
+
+ClipboardParser::ClipboardParser(QObject *parent)
+    : QObject(parent)
+    , m_clipboard(QGuiApplication::clipboard())
+    , m_clock([] { return QDateTime::currentDateTime(); })
+{
+    connect(m_clipboard, &QClipboard::dataChanged, this, &ClipboardParser::st_ClipboardDataChanged);
+}
+
+bool ClipboardParser::isShopItemLink(const QString &text, const QUrl &url)
+{
+    if (!shopPattern().match(text).hasMatch())
+        return false;
+    if (itemPathPattern().match(text).hasMatch())
+        return true;
+    const QUrlQuery query(url);
+    for (const char *key : kItemKeys) {
+        if (!query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void ClipboardParser::countChange()
+{
+    if (m_changeCount == 0)
+        m_burstStart = m_clock();
+    ++m_changeCount;
+    if (m_changeCount < kBurstSize)
+        return;
+    m_burstCheck = m_clock();
+    if (m_burstStart.secsTo(m_burstCheck) > kBurstSpanSeconds) {
+        m_changeCount = 0;
+    } else {
+        qCInfo(lcCapture) << kBurstSize << "clipboard changes within" << kBurstSpanSeconds
+                          << "seconds; no longer watching the clipboard";
+        disconnect(m_clipboard, &QClipboard::dataChanged, this,
+                   &ClipboardParser::st_ClipboardDataChanged);
+    }
+}
+
+void ClipboardParser::st_ClipboardDataChanged()
+{
+    countChange();
+    qCDebug(lcCapture) << m_clock().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz"));
+
+    const QMimeData *data = m_clipboard ? m_clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    if (!data || !data->hasText() || isSecretClipboardContent(data))
+        return;
+    QString text = data->text();
+
+    // Qt 6 refuses leading white space that Qt 4's tolerant parser took, so
+    // the URL test looks at the trimmed text; the untrimmed text is what is
+    // compared and remembered below.
+    const QString trimmed = text.trimmed();
+    const QUrl url(trimmed, QUrl::TolerantMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return;
+    if (text == m_lastText)
+        return;
+
+    if (isShopItemLink(text, url)) {
+        text = trimmed;
+        emit sl_ClipboardTextChanged(text);
+    }
+    m_lastText = text;
+}

@@ -1,0 +1,163 @@
+#include "HttpServer.h"
+
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+// Requests are small GETs; anything longer is a broken client.
+constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+bool parseRequest(const QByteArray &head, HttpRequest &request)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    if (requestLine.size() != 3)
+        return false;
+    request.method = requestLine[0];
+    request.target = requestLine[1];
+    request.url = QUrl::fromEncoded(request.target);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            request.headers.insert(line.left(colon).trimmed().toLower(),
+                                   line.mid(colon + 1).trimmed());
+    }
+    return true;
+}
+
+} // namespace
+
+HttpResponse HttpResponse::text(const QByteArray &body, const QByteArray &contentType)
+{
+    HttpResponse response;
+    response.body = body;
+    response.headers.append({"Content-Type", contentType});
+    return response;
+}
+
+HttpResponse HttpResponse::redirect(const QByteArray &location, int status)
+{
+    HttpResponse response;
+    response.status = status;
+    response.headers.append({"Location", location});
+    return response;
+}
+
+HttpResponse HttpResponse::notFound()
+{
+    return text("Not Found", "text/plain");
+}
+
+HttpServer::HttpServer(Handler handler, QObject *parent)
+    : QObject(parent)
+    , m_handler(std::move(handler))
+    , m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
+}
+
+HttpServer::~HttpServer() = default;
+
+bool HttpServer::listen(quint16 port)
+{
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
+
+quint16 HttpServer::port() const
+{
+    return m_server->serverPort();
+}
+
+QString HttpServer::hostAndPort() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(port());
+}
+
+QString HttpServer::url(const QString &pathAndQuery) const
+{
+    return QStringLiteral("http://") + hostAndPort() + pathAndQuery;
+}
+
+void HttpServer::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void HttpServer::onReadyRead(QTcpSocket *socket)
+{
+    if (socket->property("answered").toBool()) {
+        socket->readAll();
+        return;
+    }
+    QByteArray head = socket->property("head").toByteArray() + socket->readAll();
+    const qsizetype end = head.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (head.size() > kMaxHeaderBytes)
+            socket->abort();
+        else
+            socket->setProperty("head", head);
+        return;
+    }
+    socket->setProperty("answered", true);
+    socket->setProperty("head", QVariant());
+
+    HttpRequest request;
+    if (!parseRequest(head.left(end), request)) {
+        HttpResponse bad = HttpResponse::text("Bad Request", "text/plain");
+        bad.status = 400;
+        answer(socket, request, bad);
+        return;
+    }
+    const HttpResponse response = m_handler(request);
+    if (response.neverAnswer)
+        return;
+    if (response.delayMs <= 0) {
+        answer(socket, request, response);
+        return;
+    }
+    QPointer<QTcpSocket> guarded(socket);
+    QTimer::singleShot(response.delayMs, this, [this, guarded, request, response] {
+        if (guarded)
+            answer(guarded, request, response);
+    });
+}
+
+void HttpServer::answer(QTcpSocket *socket, const HttpRequest &request,
+                        const HttpResponse &response)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
+                      + reasonPhrase(response.status) + "\r\n";
+    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    head += "Connection: close\r\n";
+    for (const auto &[name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
+    head += "\r\n";
+    socket->write(head);
+    socket->write(response.body);
+    socket->disconnectFromHost();
+    emit requestAnswered(request, response.status);
+}

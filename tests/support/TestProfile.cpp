@@ -1,0 +1,45 @@
+#include "TestProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QTemporaryDir &profileDir()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/rebato-test-XXXXXX"));
+    return dir;
+}
+
+void setFolder(const char *variable, const QString &path)
+{
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                    | QFileDevice::ExeOwner);
+    qputenv(variable, QFile::encodeName(path));
+}
+
+} // namespace
+
+namespace TestProfile {
+
+void setUp()
+{
+    const QString base = root();
+    setFolder("HOME", base + QStringLiteral("/home"));
+    setFolder("XDG_CONFIG_HOME", base + QStringLiteral("/config"));
+    setFolder("XDG_DATA_HOME", base + QStringLiteral("/data"));
+    setFolder("XDG_CACHE_HOME", base + QStringLiteral("/cache"));
+    setFolder("XDG_RUNTIME_DIR", base + QStringLiteral("/runtime"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+}
+
+QString root()
+{
+    return profileDir().path();
+}
+
+} // namespace TestProfile

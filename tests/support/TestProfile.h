@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Gives the test process a profile of its own: HOME and the XDG folders
+// point into a temporary folder that is removed when the process ends, the
+// offscreen platform is used unless a platform is set, and WebEngine runs
+// without GPU. Call before the application object exists (QTest's initMain).
+namespace TestProfile {
+
+void setUp();
+QString root();
+
+} // namespace TestProfile
