@@ -8,12 +8,9 @@ namespace ServiceHost {
 
 QString host()
 {
-    static const QString configured = [] {
-        const QString fromEnvironment = qEnvironmentVariable("REBATO_SERVICE_HOST").trimmed();
-        return fromEnvironment.isEmpty() ? QStringLiteral(REBATO_DEFAULT_SERVICE_HOST)
-                                         : fromEnvironment;
-    }();
-    return configured;
+    const QString fromEnvironment = qEnvironmentVariable("REBATO_SERVICE_HOST").trimmed();
+    return fromEnvironment.isEmpty() ? QStringLiteral(REBATO_DEFAULT_SERVICE_HOST)
+                                     : fromEnvironment;
 }
 
 QString url(QLatin1String path)
@@ -27,7 +24,10 @@ namespace ServiceUrl {
 
 QString encodeParameter(const QString &value)
 {
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+    // ':' and '@' may stand in a query as they are (hardware addresses,
+    // e-mail addresses); everything else beyond the unreserved characters is
+    // encoded, the query's own delimiters first of all.
+    return QString::fromLatin1(QUrl::toPercentEncoding(value, ":@"));
 }
 
 QUrl login(const QString &username, const QString &password)

@@ -157,7 +157,22 @@ void HttpServer::answer(QTcpSocket *socket, const HttpRequest &request,
         head += name + ": " + value + "\r\n";
     head += "\r\n";
     socket->write(head);
-    socket->write(response.body);
-    socket->disconnectFromHost();
     emit requestAnswered(request, response.status);
+    writeChunks(socket, response, 0);
+}
+
+void HttpServer::writeChunks(QTcpSocket *socket, const HttpResponse &response, qsizetype offset)
+{
+    const qsizetype size = response.chunkSize > 0 ? response.chunkSize : response.body.size();
+    socket->write(response.body.mid(offset, size));
+    offset += size;
+    if (offset >= response.body.size()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    QPointer<QTcpSocket> guarded(socket);
+    QTimer::singleShot(response.chunkIntervalMs, this, [this, guarded, response, offset] {
+        if (guarded)
+            writeChunks(guarded, response, offset);
+    });
 }

@@ -34,6 +34,9 @@ struct HttpResponse
     QByteArray body;
     int delayMs = 0;          // wait this long before answering
     bool neverAnswer = false; // accept the request and keep silent
+    // Send the body in pieces of this many bytes, one per interval (0: at once).
+    qsizetype chunkSize = 0;
+    int chunkIntervalMs = 0;
 
     static HttpResponse text(const QByteArray &body, const QByteArray &contentType);
     static HttpResponse redirect(const QByteArray &location, int status = 302);
@@ -67,6 +70,7 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const HttpRequest &request, const HttpResponse &response);
+    void writeChunks(QTcpSocket *socket, const HttpResponse &response, qsizetype offset);
 
     Handler m_handler;
     QTcpServer *m_server;

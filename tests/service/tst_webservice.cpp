@@ -1,0 +1,381 @@
+#include "TestHttpServer.h"
+#include "TestProfile.h"
+#include "WebService.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Every signal of the engine, in the order it came.
+struct Event
+{
+    QString signal;
+    uint id = 0;
+    bool succeed = false;
+    QByteArray data;
+    QPixmap pixmap;
+    qint64 received = 0;
+};
+
+class EventLog : public QObject
+{
+public:
+    explicit EventLog(WebService *service)
+    {
+        const auto add = [this](const char *name, uint id, bool ok, const QByteArray &data) {
+            m_events.append(Event{QLatin1String(name), id, ok, data, QPixmap(), 0});
+        };
+        connect(service, &WebService::getPictureFinished, this,
+                [this](uint id, bool ok, const QPixmap &pixmap) {
+                    m_events.append(Event{QStringLiteral("picture"), id, ok, {}, pixmap, 0});
+                });
+        connect(service, &WebService::getUserInfoFinished, this,
+                [add](uint id, bool ok, const QByteArray &data) { add("userInfo", id, ok, data); });
+        connect(service, &WebService::getUpdateInfoFinished, this,
+                [add](uint id, bool ok, const QByteArray &data) { add("updateInfo", id, ok, data); });
+        connect(service, &WebService::downloadFileFinished, this,
+                [add](uint id, bool ok, const QByteArray &data) { add("download", id, ok, data); });
+        connect(service, &WebService::sl_getMessageInfoFinished, this,
+                [add](uint id, bool ok, const QByteArray &data) { add("messageInfo", id, ok, data); });
+        connect(service, &WebService::sl_redirectionTarget, this,
+                [add](uint id, const QString &url) { add("redirect", id, true, url.toUtf8()); });
+        connect(service, &WebService::sl_downloadProgress, this,
+                [this](uint id, qint64 received, qint64) {
+                    m_events.append(Event{QStringLiteral("progress"), id, true, {}, {}, received});
+                });
+    }
+
+    // Events about one request, progress left out unless asked for.
+    QList<Event> of(uint id, bool withProgress = false) const
+    {
+        QList<Event> events;
+        for (const Event &event : m_events) {
+            if (event.id == id && (withProgress || event.signal != QLatin1String("progress")))
+                events.append(event);
+        }
+        return events;
+    }
+    const QList<Event> &all() const { return m_events; }
+
+private:
+    QList<Event> m_events;
+};
+
+QByteArray pngBytes(int width, int height, QColor color)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Issues a request of the named kind whose reply the server gives at `path`
+// (the kinds with a fixed address are routed by their fixed path).
+uint issue(const QString &kind, TestHttpServer &server, const QString &path)
+{
+    WebService *service = WebService::instance();
+    if (kind == QLatin1String("picture"))
+        return service->getPicture(QUrl(server.url(path)));
+    if (kind == QLatin1String("userInfo"))
+        return service->getUserInfo(QStringLiteral("demo"), QStringLiteral("secret"));
+    if (kind == QLatin1String("updateInfo"))
+        return service->getUpdateInfo(QStringLiteral("1_0_0_1"));
+    if (kind == QLatin1String("download"))
+        return service->downloadFile(server.url(path));
+    if (kind == QLatin1String("messageInfo"))
+        return service->getMessageInfo(QStringLiteral("7"), QStringLiteral("demo"),
+                                       QStringLiteral("tok"));
+    return service->visitUrl(server.url(path));
+}
+
+QString routeOf(const QString &kind)
+{
+    if (kind == QLatin1String("userInfo"))
+        return QStringLiteral("/client/login.html/");
+    if (kind == QLatin1String("updateInfo"))
+        return QStringLiteral("/update.html");
+    if (kind == QLatin1String("messageInfo"))
+        return QStringLiteral("/client/usermsg.html");
+    return QStringLiteral("/resource");
+}
+
+void addKindColumn()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"picture", "userInfo", "updateInfo", "download", "messageInfo", "visit"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+} // namespace
+
+class TestWebService : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { TestProfile::setUp(); }
+
+private slots:
+    void init();
+    void cleanup();
+    void succeedsPerKind_data() { addKindColumn(); }
+    void succeedsPerKind();
+    void httpErrorFails_data() { addKindColumn(); }
+    void httpErrorFails();
+    void refusedConnectionFails();
+    void timeoutThenLateCompletionSignalsOnce_data() { addKindColumn(); }
+    void timeoutThenLateCompletionSignalsOnce();
+    void timerAfterCompletionSignalsNothing();
+    void downloadHasNoTimeout();
+    void downloadRedirection_data();
+    void downloadRedirection();
+    void pictureThatIsNoImage();
+    void concurrentPicturesKeepTheirIdentifiers();
+    void progressCarriesTheRequestIdentifier();
+    void identifiersNeverRepeat();
+
+private:
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<EventLog> m_log;
+};
+
+void TestWebService::init()
+{
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->port() != 0);
+    qputenv("REBATO_SERVICE_HOST", m_server->hostAndPort().toLatin1());
+    m_log = std::make_unique<EventLog>(WebService::instance());
+    WebService::instance()->setTimeoutInterval(WebService::kDefaultTimeoutMs);
+}
+
+void TestWebService::cleanup()
+{
+    m_log.reset();
+    m_server.reset();
+}
+
+void TestWebService::succeedsPerKind()
+{
+    QFETCH(QString, kind);
+    const QByteArray png = pngBytes(12, 7, Qt::red);
+    const QByteArray body = kind == QLatin1String("picture") ? png : QByteArray("{\"a\":1}");
+    m_server->setRoute(routeOf(kind), HttpResponse::text(body, "application/octet-stream"));
+
+    const uint id = issue(kind, *m_server, routeOf(kind));
+    QTRY_COMPARE(m_server->requests().size(), 1);
+    if (kind == QLatin1String("visit")) {
+        QTest::qWait(200);
+        QVERIFY(m_log->of(id).isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m_log->of(id).size(), 1);
+    const Event event = m_log->of(id).first();
+    QCOMPARE(event.signal, kind);
+    QVERIFY(event.succeed);
+    if (kind == QLatin1String("picture"))
+        QCOMPARE(event.pixmap.size(), QSize(12, 7));
+    else
+        QCOMPARE(event.data, body);
+}
+
+void TestWebService::httpErrorFails()
+{
+    QFETCH(QString, kind);
+    HttpResponse error = HttpResponse::text("{\"result\":\"error\"}", "application/json");
+    error.status = 500;
+    m_server->setRoute(routeOf(kind), error);
+
+    const uint id = issue(kind, *m_server, routeOf(kind));
+    QTRY_COMPARE(m_server->requests().size(), 1);
+    if (kind == QLatin1String("visit")) {
+        QTest::qWait(200);
+        QVERIFY(m_log->of(id).isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m_log->of(id).size(), 1);
+    const Event event = m_log->of(id).first();
+    QCOMPARE(event.signal, kind);
+    QVERIFY(!event.succeed);
+    QVERIFY(event.data.isEmpty());
+    QVERIFY(event.pixmap.isNull());
+}
+
+void TestWebService::refusedConnectionFails()
+{
+    const QString url = m_server->url(QStringLiteral("/gone"));
+    m_server.reset(); // nothing listens on the port any more
+    const uint picture = WebService::instance()->getPicture(QUrl(url));
+    const uint download = WebService::instance()->downloadFile(url);
+    const uint visit = WebService::instance()->visitUrl(url);
+    QTRY_COMPARE(m_log->of(picture).size(), 1);
+    QTRY_COMPARE(m_log->of(download).size(), 1);
+    QVERIFY(!m_log->of(picture).first().succeed);
+    QVERIFY(!m_log->of(download).first().succeed);
+    QTest::qWait(100);
+    QVERIFY(m_log->of(visit).isEmpty());
+}
+
+void TestWebService::timeoutThenLateCompletionSignalsOnce()
+{
+    QFETCH(QString, kind);
+    if (kind == QLatin1String("download"))
+        QSKIP("downloads have no time-out (downloadHasNoTimeout)");
+    WebService::instance()->setTimeoutInterval(150);
+    HttpResponse late = HttpResponse::text("{}", "application/json");
+    late.delayMs = 500;
+    m_server->setRoute(routeOf(kind), late);
+
+    const uint id = issue(kind, *m_server, routeOf(kind));
+    if (kind == QLatin1String("visit")) {
+        QTest::qWait(800);
+        QVERIFY(m_log->of(id).isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m_log->of(id).size(), 1);
+    QVERIFY(!m_log->of(id).first().succeed);
+    // Past the moment the server answers: still the one failure.
+    QTest::qWait(700);
+    QCOMPARE(m_log->of(id).size(), 1);
+}
+
+void TestWebService::timerAfterCompletionSignalsNothing()
+{
+    WebService::instance()->setTimeoutInterval(300);
+    m_server->setRoute(QStringLiteral("/update.html"), HttpResponse::text("{}", "text/plain"));
+    const uint id = WebService::instance()->getUpdateInfo(QStringLiteral("1_0_0_1"));
+    QTRY_COMPARE(m_log->of(id).size(), 1);
+    QVERIFY(m_log->of(id).first().succeed);
+    QTest::qWait(600);
+    QCOMPARE(m_log->of(id).size(), 1);
+}
+
+void TestWebService::downloadHasNoTimeout()
+{
+    WebService::instance()->setTimeoutInterval(100);
+    HttpResponse slow = HttpResponse::text("installer", "application/octet-stream");
+    slow.delayMs = 600;
+    m_server->setRoute(QStringLiteral("/setup.exe"), slow);
+    const uint id = WebService::instance()->downloadFile(m_server->url(QStringLiteral("/setup.exe")));
+    QTest::qWait(300);
+    QVERIFY(m_log->of(id).isEmpty());
+    QTRY_COMPARE(m_log->of(id).size(), 1);
+    QVERIFY(m_log->of(id).first().succeed);
+    QCOMPARE(m_log->of(id).first().data, QByteArray("installer"));
+}
+
+void TestWebService::downloadRedirection_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<QString>("expected"); // the target, or the body
+    QTest::newRow("empty body") << QByteArray("http://127.0.0.1:1/final.exe") << QByteArray()
+                                << "redirect" << "http://127.0.0.1:1/final.exe";
+    QTest::newRow("relative target") << QByteArray("/files/final.exe") << QByteArray()
+                                     << "redirect" << "/files/final.exe";
+    QTest::newRow("body beside the redirection")
+        << QByteArray("http://127.0.0.1:1/final.exe") << QByteArray("moved") << "download"
+        << "moved";
+}
+
+void TestWebService::downloadRedirection()
+{
+    QFETCH(QByteArray, location);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, signal);
+    QFETCH(QString, expected);
+
+    HttpResponse redirect = HttpResponse::redirect(location);
+    redirect.body = body;
+    m_server->setRoute(QStringLiteral("/latest"), redirect);
+    const uint id = WebService::instance()->downloadFile(m_server->url(QStringLiteral("/latest")));
+    QTRY_COMPARE(m_log->of(id).size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(m_log->of(id).size(), 1);
+    const Event event = m_log->of(id).first();
+    QCOMPARE(event.signal, signal);
+    QVERIFY(event.succeed);
+    if (expected.startsWith(QLatin1Char('/')))
+        expected = m_server->url(expected); // resolved against the address that redirected
+    QCOMPARE(QString::fromUtf8(event.data), expected);
+    // The engine does not follow the redirection itself.
+    QCOMPARE(m_server->requests().size(), 1);
+}
+
+void TestWebService::pictureThatIsNoImage()
+{
+    m_server->setRoute(QStringLiteral("/photo.png"), HttpResponse::text("<html>", "text/html"));
+    const uint id = WebService::instance()->getPicture(QUrl(m_server->url(QStringLiteral("/photo.png"))));
+    QTRY_COMPARE(m_log->of(id).size(), 1);
+    QVERIFY(m_log->of(id).first().succeed);
+    QVERIFY(m_log->of(id).first().pixmap.isNull());
+}
+
+void TestWebService::concurrentPicturesKeepTheirIdentifiers()
+{
+    HttpResponse slow = HttpResponse::text(pngBytes(30, 30, Qt::blue), "image/png");
+    slow.delayMs = 300;
+    m_server->setRoute(QStringLiteral("/slow.png"), slow);
+    m_server->setRoute(QStringLiteral("/fast.png"),
+                       HttpResponse::text(pngBytes(10, 20, Qt::green), "image/png"));
+
+    const uint slowId = WebService::instance()->getPicture(QUrl(m_server->url(QStringLiteral("/slow.png"))));
+    const uint fastId = WebService::instance()->getPicture(QUrl(m_server->url(QStringLiteral("/fast.png"))));
+    QVERIFY(slowId != fastId);
+    QTRY_COMPARE(m_log->of(slowId).size(), 1);
+    QCOMPARE(m_log->of(fastId).size(), 1);
+    // The later request finished first; each kept its own picture.
+    QCOMPARE(m_log->all().first().id, fastId);
+    QCOMPARE(m_log->of(fastId).first().pixmap.size(), QSize(10, 20));
+    QCOMPARE(m_log->of(slowId).first().pixmap.size(), QSize(30, 30));
+}
+
+void TestWebService::progressCarriesTheRequestIdentifier()
+{
+    const QByteArray big(256 * 1024, 'x');
+    HttpResponse installer = HttpResponse::text(big, "application/octet-stream");
+    installer.chunkSize = 32 * 1024;
+    installer.chunkIntervalMs = 60; // Qt reports progress at most every 100 ms
+    m_server->setRoute(QStringLiteral("/setup.exe"), installer);
+    m_server->setRoute(QStringLiteral("/update.html"), HttpResponse::text("{}", "application/json"));
+
+    const uint download = WebService::instance()->downloadFile(m_server->url(QStringLiteral("/setup.exe")));
+    const uint update = WebService::instance()->getUpdateInfo(QStringLiteral("1_0_0_1"));
+    QTRY_COMPARE(m_log->of(download).size(), 1);
+    QTRY_COMPARE(m_log->of(update).size(), 1);
+    QCOMPARE(m_log->of(download).first().data.size(), big.size());
+
+    QList<qint64> downloadProgress;
+    for (const Event &event : m_log->all()) {
+        if (event.signal != QLatin1String("progress"))
+            continue;
+        QVERIFY(event.id == download || event.id == update);
+        if (event.id == download)
+            downloadProgress << event.received;
+    }
+    QVERIFY(downloadProgress.size() >= 2);
+    QCOMPARE(downloadProgress.last(), qint64(big.size()));
+    QVERIFY(std::is_sorted(downloadProgress.cbegin(), downloadProgress.cend()));
+}
+
+void TestWebService::identifiersNeverRepeat()
+{
+    QSet<uint> seen;
+    for (int i = 0; i < 50; ++i) {
+        const uint id = WebService::instance()->visitUrl(m_server->url(QStringLiteral("/v")));
+        QVERIFY(id != 0);
+        QVERIFY(!seen.contains(id));
+        seen.insert(id);
+    }
+    QTRY_COMPARE(m_server->requests().size(), 50);
+}
+
+QTEST_MAIN(TestWebService)
+#include "tst_webservice.moc"
