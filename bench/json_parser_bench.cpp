@@ -29,11 +29,12 @@ QByteArray messageReply(int entries)
     for (int i = 0; i < entries; ++i) {
         if (i)
             list += ',';
-        list += "{\"type\":\"notify\",\"title\":\"\\u4eca\\u65e5\\u7279\\u5356 " + QByteArray::number(i)
-                + "\",\"content\":\"\\u8fd4\\u5229\\u5df2\\u5230\\u8d26\\uff0c\\u8bf7\\u67e5\\u6536\","
-                  "\"url\":\"http://127.0.0.1:8765/client2/temai.html?id="
-                + QByteArray::number(i) + "\",\"imageurl\":\"http://127.0.0.1:8765/img/"
-                + QByteArray::number(i) + ".png\",\"time\":1765500000}";
+        list +=
+            "{\"type\":\"notify\",\"title\":\"\\u4eca\\u65e5\\u7279\\u5356 " + QByteArray::number(i)
+            + "\",\"content\":\"\\u8fd4\\u5229\\u5df2\\u5230\\u8d26\\uff0c\\u8bf7\\u67e5\\u6536\","
+              "\"url\":\"http://127.0.0.1:8765/client2/temai.html?id="
+            + QByteArray::number(i) + "\",\"imageurl\":\"http://127.0.0.1:8765/img/"
+            + QByteArray::number(i) + ".png\",\"time\":1765500000}";
     }
     return "{\"result\":\"success\",\"data\":{\"total\":" + QByteArray::number(entries)
            + ",\"list\":[" + list + "]}}";
@@ -45,10 +46,10 @@ QByteArray largeArray(qsizetype bytes)
     for (int i = 0; text.size() < bytes; ++i) {
         if (i)
             text += ',';
-        text += "{\"id\":" + QByteArray::number(i) + ",\"price\":" + QByteArray::number(i * 0.37, 'f', 2)
-                + ",\"delta\":-" + QByteArray::number(i % 97)
-                + ",\"name\":\"item \\u5546\\u54c1 " + QByteArray::number(i)
-                + "\",\"tags\":[\"a\",\"b\"],\"on\":true,\"note\":null}";
+        text += "{\"id\":" + QByteArray::number(i)
+                + ",\"price\":" + QByteArray::number(i * 0.37, 'f', 2) + ",\"delta\":-"
+                + QByteArray::number(i % 97) + ",\"name\":\"item \\u5546\\u54c1 "
+                + QByteArray::number(i) + "\",\"tags\":[\"a\",\"b\"],\"on\":true,\"note\":null}";
     }
     return text + "]";
 }

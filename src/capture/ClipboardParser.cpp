@@ -16,8 +16,8 @@ constexpr int kBurstSize = 100;
 constexpr qint64 kBurstSpanSeconds = 5;
 
 const char *const kItemKeys[] = {
-    "spu_id", "meal_id", "item_id_num", "item_num", "default_item_id",
-    "mallstItemId", "id", "itemId", "item_id", "item_num_id",
+    "spu_id",       "meal_id", "item_id_num", "item_num", "default_item_id",
+    "mallstItemId", "id",      "itemId",      "item_id",  "item_num_id",
 };
 
 // Both patterns must cover the whole text; the dot matches line breaks too.

@@ -2,7 +2,8 @@
 
 namespace {
 
-enum class Token {
+enum class Token
+{
     End, // also an invalid character
     ObjectOpen,
     ObjectClose,
@@ -102,7 +103,12 @@ Token Reader::nextToken(qsizetype &pos) const
     skipWhitespace(pos);
     if (pos >= m_size)
         return Token::End;
-    switch (m_data[pos]) {
+    const char16_t c = m_data[pos];
+    if (c == u'-' || (c >= u'0' && c <= u'9')) {
+        ++pos;
+        return Token::Number;
+    }
+    switch (c) {
     case u'{': ++pos; return Token::ObjectOpen;
     case u'}': ++pos; return Token::ObjectClose;
     case u'[': ++pos; return Token::ArrayOpen;
@@ -110,13 +116,7 @@ Token Reader::nextToken(qsizetype &pos) const
     case u':': ++pos; return Token::Colon;
     case u',': ++pos; return Token::Comma;
     case u'"': ++pos; return Token::String;
-    case u'-':
-    case u'0': case u'1': case u'2': case u'3': case u'4':
-    case u'5': case u'6': case u'7': case u'8': case u'9':
-        ++pos;
-        return Token::Number;
-    default:
-        break;
+    default: break;
     }
     // What follows a literal is not checked: "trueX" reads as true, then X.
     if (matchesLiteral(pos, u"true", 4)) {
@@ -138,25 +138,14 @@ QVariant Reader::parseValue()
 {
     qsizetype pos = m_pos;
     switch (nextToken(pos)) {
-    case Token::ObjectOpen:
-        return parseObject();
-    case Token::ArrayOpen:
-        return parseArray();
-    case Token::String:
-        return parseString();
-    case Token::Number:
-        return parseNumber();
-    case Token::True:
-        m_pos = pos;
-        return true;
-    case Token::False:
-        m_pos = pos;
-        return false;
-    case Token::Null:
-        m_pos = pos;
-        return QVariant();
-    default:
-        return fail();
+    case Token::ObjectOpen: return parseObject();
+    case Token::ArrayOpen: return parseArray();
+    case Token::String: return parseString();
+    case Token::Number: return parseNumber();
+    case Token::True: m_pos = pos; return true;
+    case Token::False: m_pos = pos; return false;
+    case Token::Null: m_pos = pos; return QVariant();
+    default: return fail();
     }
 }
 

@@ -46,9 +46,10 @@ QUrl updateInfo(const QString &version)
 QUrl messageInfo(const QString &userid, const QString &username, const QString &token)
 {
     // One pass over the template, so that no value is taken for a placeholder.
-    return QUrl(ServiceHost::url(ServicePath::kMessageInfo)
-                    .arg(encodeParameter(userid), encodeParameter(username), encodeParameter(token)),
-                QUrl::TolerantMode);
+    return QUrl(
+        ServiceHost::url(ServicePath::kMessageInfo)
+            .arg(encodeParameter(userid), encodeParameter(username), encodeParameter(token)),
+        QUrl::TolerantMode);
 }
 
 QString statistics(const QString &hardwareAddress)

@@ -150,12 +150,8 @@ void WebService::emitSuccess(uint id, RequestType type, QNetworkReply *reply,
         emit getPictureFinished(id, true, pixmap);
         break;
     }
-    case UserInfo:
-        emit getUserInfoFinished(id, true, body);
-        break;
-    case UpdateInfo:
-        emit getUpdateInfoFinished(id, true, body);
-        break;
+    case UserInfo: emit getUserInfoFinished(id, true, body); break;
+    case UpdateInfo: emit getUpdateInfoFinished(id, true, body); break;
     case DownloadFile: {
         const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (body.isEmpty() && target.isValid() && !target.isEmpty()) {
@@ -166,34 +162,20 @@ void WebService::emitSuccess(uint id, RequestType type, QNetworkReply *reply,
         }
         break;
     }
-    case MessageInfo:
-        emit sl_getMessageInfoFinished(id, true, body);
-        break;
-    case Visit:
-        break;
+    case MessageInfo: emit sl_getMessageInfoFinished(id, true, body); break;
+    case Visit: break;
     }
 }
 
 void WebService::emitFailure(uint id, RequestType type)
 {
     switch (type) {
-    case Picture:
-        emit getPictureFinished(id, false, QPixmap());
-        break;
-    case UserInfo:
-        emit getUserInfoFinished(id, false, QByteArray());
-        break;
-    case UpdateInfo:
-        emit getUpdateInfoFinished(id, false, QByteArray());
-        break;
-    case DownloadFile:
-        emit downloadFileFinished(id, false, QByteArray());
-        break;
-    case MessageInfo:
-        emit sl_getMessageInfoFinished(id, false, QByteArray());
-        break;
-    case Visit:
-        break;
+    case Picture: emit getPictureFinished(id, false, QPixmap()); break;
+    case UserInfo: emit getUserInfoFinished(id, false, QByteArray()); break;
+    case UpdateInfo: emit getUpdateInfoFinished(id, false, QByteArray()); break;
+    case DownloadFile: emit downloadFileFinished(id, false, QByteArray()); break;
+    case MessageInfo: emit sl_getMessageInfoFinished(id, false, QByteArray()); break;
+    case Visit: break;
     }
 }
 

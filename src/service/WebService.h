@@ -20,7 +20,15 @@ class WebService : public QObject
     Q_OBJECT
 
 public:
-    enum RequestType { Picture, UserInfo, UpdateInfo, DownloadFile, MessageInfo, Visit };
+    enum RequestType
+    {
+        Picture,
+        UserInfo,
+        UpdateInfo,
+        DownloadFile,
+        MessageInfo,
+        Visit
+    };
     Q_ENUM(RequestType)
 
     static constexpr int kDefaultTimeoutMs = 10000;

@@ -5,7 +5,8 @@
 
 // Every option of "settings.ini". The table in SettingKey.cpp gives each
 // its key in the file and its default.
-enum class SettingKey {
+enum class SettingKey
+{
     Id,
     PassWord,
     SavePassWord,

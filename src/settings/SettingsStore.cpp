@@ -14,7 +14,8 @@ namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerOnlyFile =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // The settings file keeps the remembered password, so it and its folder are
 // readable by the user only. QSettings rewrites the file through a
@@ -111,20 +112,62 @@ void SettingsStore::loadAccount(QString &user, QString &password) const
     password = value(SettingKey::PassWord).toString();
 }
 
-bool SettingsStore::savePassword() const { return value(SettingKey::SavePassWord).toBool(); }
-void SettingsStore::setSavePassword(bool on) { setValue(SettingKey::SavePassWord, on); }
-bool SettingsStore::autoLogin() const { return value(SettingKey::AutoLogin).toBool(); }
-void SettingsStore::setAutoLogin(bool on) { setValue(SettingKey::AutoLogin, on); }
-bool SettingsStore::autoStart() const { return m_autoStart->isEnabled(); }
-void SettingsStore::setAutoStart(bool on) { m_autoStart->setEnabled(on); }
-bool SettingsStore::windowTop() const { return value(SettingKey::WindowTop).toBool(); }
-void SettingsStore::setWindowTop(bool on) { setValue(SettingKey::WindowTop, on); }
-bool SettingsStore::autoHide() const { return value(SettingKey::AutoHide).toBool(); }
-void SettingsStore::setAutoHide(bool on) { setValue(SettingKey::AutoHide, on); }
-int SettingsStore::closeMode() const { return value(SettingKey::CloseMode).toInt(); }
-void SettingsStore::setCloseMode(int mode) { setValue(SettingKey::CloseMode, mode); }
-int SettingsStore::copyUrlMode() const { return value(SettingKey::CopyUrlMode).toInt(); }
-void SettingsStore::setCopyUrlMode(int mode) { setValue(SettingKey::CopyUrlMode, mode); }
+bool SettingsStore::savePassword() const
+{
+    return value(SettingKey::SavePassWord).toBool();
+}
+void SettingsStore::setSavePassword(bool on)
+{
+    setValue(SettingKey::SavePassWord, on);
+}
+bool SettingsStore::autoLogin() const
+{
+    return value(SettingKey::AutoLogin).toBool();
+}
+void SettingsStore::setAutoLogin(bool on)
+{
+    setValue(SettingKey::AutoLogin, on);
+}
+bool SettingsStore::autoStart() const
+{
+    return m_autoStart->isEnabled();
+}
+void SettingsStore::setAutoStart(bool on)
+{
+    m_autoStart->setEnabled(on);
+}
+bool SettingsStore::windowTop() const
+{
+    return value(SettingKey::WindowTop).toBool();
+}
+void SettingsStore::setWindowTop(bool on)
+{
+    setValue(SettingKey::WindowTop, on);
+}
+bool SettingsStore::autoHide() const
+{
+    return value(SettingKey::AutoHide).toBool();
+}
+void SettingsStore::setAutoHide(bool on)
+{
+    setValue(SettingKey::AutoHide, on);
+}
+int SettingsStore::closeMode() const
+{
+    return value(SettingKey::CloseMode).toInt();
+}
+void SettingsStore::setCloseMode(int mode)
+{
+    setValue(SettingKey::CloseMode, mode);
+}
+int SettingsStore::copyUrlMode() const
+{
+    return value(SettingKey::CopyUrlMode).toInt();
+}
+void SettingsStore::setCopyUrlMode(int mode)
+{
+    setValue(SettingKey::CopyUrlMode, mode);
+}
 
 bool SettingsStore::displayAndMoveSearchBt() const
 {
@@ -136,7 +179,19 @@ void SettingsStore::setDisplayAndMoveSearchBt(bool on)
     setValue(SettingKey::DisplayAndMoveSearchBt, on);
 }
 
-bool SettingsStore::closeQuestion() const { return value(SettingKey::CloseQuestion).toBool(); }
-void SettingsStore::setCloseQuestion(bool on) { setValue(SettingKey::CloseQuestion, on); }
-bool SettingsStore::firstRun() const { return value(SettingKey::FirstRun).toBool(); }
-void SettingsStore::setFirstRun(bool on) { setValue(SettingKey::FirstRun, on); }
+bool SettingsStore::closeQuestion() const
+{
+    return value(SettingKey::CloseQuestion).toBool();
+}
+void SettingsStore::setCloseQuestion(bool on)
+{
+    setValue(SettingKey::CloseQuestion, on);
+}
+bool SettingsStore::firstRun() const
+{
+    return value(SettingKey::FirstRun).toBool();
+}
+void SettingsStore::setFirstRun(bool on)
+{
+    setValue(SettingKey::FirstRun, on);
+}

@@ -200,8 +200,8 @@ void TestSingleApplication::otherUsersMarksDoNotCount()
 
     const QString otherRuntime = TestProfile::root() + QStringLiteral("/other-user-runtime");
     QDir().mkpath(otherRuntime);
-    QFile::setPermissions(otherRuntime, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                            | QFileDevice::ExeOwner);
+    QFile::setPermissions(otherRuntime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcess other;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime);

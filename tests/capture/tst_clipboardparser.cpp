@@ -63,9 +63,9 @@ void TestClipboardParser::recognisesCopiedLinks_data()
     QTest::newRow("white space around, then the bare link")
         << QStringList{QStringLiteral("  \t") + kLink + QStringLiteral(" \n"), kLink}
         << QStringList{kLink};
-    QTest::newRow("no scheme")
-        << QStringList{QStringLiteral("item.taobao.com/item.htm?id=520813250866")}
-        << QStringList{};
+    QTest::newRow("no scheme") << QStringList{QStringLiteral(
+        "item.taobao.com/item.htm?id=520813250866")}
+                               << QStringList{};
     QTest::newRow("upper case is not a link but becomes the last text")
         << QStringList{kLink, upper, kLink} << QStringList{kLink, kLink};
     QTest::newRow("shop home page becomes the last text")
@@ -77,9 +77,8 @@ void TestClipboardParser::recognisesCopiedLinks_data()
         << QStringList{QStringLiteral("https://item.taobao.com/item.htm?id=&item_id=7")};
     QTest::newRow("keys compare with case")
         << QStringList{QStringLiteral("https://item.taobao.com/item.htm?ID=7")} << QStringList{};
-    QTest::newRow("link followed by more text")
-        << QStringList{kLink + QStringLiteral(" 快来看看")}
-        << QStringList{kLink + QStringLiteral(" 快来看看")};
+    QTest::newRow("link followed by more text") << QStringList{kLink + QStringLiteral(" 快来看看")}
+                                                << QStringList{kLink + QStringLiteral(" 快来看看")};
     QTest::newRow("mobile Taobao page")
         << QStringList{QStringLiteral("https://h5.m.taobao.com/awp/core/detail.htm?id=5")}
         << QStringList{QStringLiteral("https://h5.m.taobao.com/awp/core/detail.htm?id=5")};
@@ -89,17 +88,16 @@ void TestClipboardParser::recognisesCopiedLinks_data()
     QTest::newRow("item path without key")
         << QStringList{QStringLiteral("http://item.taobao.com/i12345678.htm")}
         << QStringList{QStringLiteral("http://item.taobao.com/i12345678.htm")};
-    QTest::newRow("da item path")
-        << QStringList{QStringLiteral("http://shop.tmall.com/da998.htm")}
-        << QStringList{QStringLiteral("http://shop.tmall.com/da998.htm")};
+    QTest::newRow("da item path") << QStringList{QStringLiteral("http://shop.tmall.com/da998.htm")}
+                                  << QStringList{QStringLiteral("http://shop.tmall.com/da998.htm")};
     QTest::newRow("any character before the shop name")
         << QStringList{QStringLiteral("https://taobao.com/item.htm?id=5")}
         << QStringList{QStringLiteral("https://taobao.com/item.htm?id=5")};
     QTest::newRow("shop name in another host's path")
         << QStringList{QStringLiteral("https://example.com/go/x.tmall.com?mallstItemId=9")}
         << QStringList{QStringLiteral("https://example.com/go/x.tmall.com?mallstItemId=9")};
-    QTest::newRow("not a shop")
-        << QStringList{QStringLiteral("https://example.com/item.htm?id=5")} << QStringList{};
+    QTest::newRow("not a shop") << QStringList{QStringLiteral("https://example.com/item.htm?id=5")}
+                                << QStringList{};
     QTest::newRow("encoded inside another address's query")
         << QStringList{QStringLiteral("https://s.click.example.com/t?u=https%3A%2F%2F"
                                       "item.taobao.com%2Fitem.htm%3Fid%3D123")}
@@ -184,7 +182,9 @@ void TestClipboardParser::burstGuard()
     parser.setClock([&now] { return now; });
     QSignalSpy spy(&parser, &ClipboardParser::sl_ClipboardTextChanged);
 
-    const auto link = [](int n) { return QStringLiteral("https://item.taobao.com/item.htm?id=%1").arg(n); };
+    const auto link = [](int n) {
+        return QStringLiteral("https://item.taobao.com/item.htm?id=%1").arg(n);
+    };
     for (int n = 1; n < 100; ++n) {
         now = start.addMSecs(qint64(hundredthAfterMs) * (n - 1) / 99);
         copy(QStringLiteral("word %1").arg(n));

@@ -81,17 +81,16 @@ void TestEndpoints::loginReply_data()
     QTest::newRow("missing members read as empty")
         << QStringLiteral("{\"result\":\"success\",\"data\":{\"bind\":true}}") << true
         << QStringLiteral("||bound|||0|0|0|0|0|0||");
-    QTest::newRow("data not an object")
-        << QStringLiteral("{\"result\":\"success\",\"data\":[1,2]}") << true
-        << QStringLiteral("||unbound|||0|0|0|0|0|0||");
+    QTest::newRow("data not an object") << QStringLiteral("{\"result\":\"success\",\"data\":[1,2]}")
+                                        << true << QStringLiteral("||unbound|||0|0|0|0|0|0||");
     QTest::newRow("third member")
-        << QStringLiteral("{\"result\":\"success\",\"data\":%1,\"code\":0}").arg(boundData)
-        << false << untouched;
+        << QStringLiteral("{\"result\":\"success\",\"data\":%1,\"code\":0}").arg(boundData) << false
+        << untouched;
     QTest::newRow("result only") << QStringLiteral("{\"result\":\"success\"}") << false
                                  << untouched;
-    QTest::newRow("other result")
-        << QStringLiteral("{\"result\":\"fail\",\"data\":{\"msg\":\"wrong password\"}}") << false
-        << untouched;
+    QTest::newRow("other result") << QStringLiteral(
+        "{\"result\":\"fail\",\"data\":{\"msg\":\"wrong password\"}}")
+                                  << false << untouched;
     QTest::newRow("result in other case")
         << QStringLiteral("{\"result\":\"Success\",\"data\":%1}").arg(boundData) << false
         << untouched;
@@ -140,7 +139,8 @@ void TestEndpoints::requestAddresses_data()
     QTest::addColumn<QByteArray>("target"); // as the service receives it
 
     QTest::newRow("login, plain") << "login" << QStringList{"demo", "secret"}
-                                  << QByteArray("/client/login.html/?username=demo&password=secret");
+                                  << QByteArray(
+                                         "/client/login.html/?username=demo&password=secret");
     QTest::newRow("login, space") << "login" << QStringList{"demo", "a b"}
                                   << QByteArray("/client/login.html/?username=demo&password=a%20b");
     QTest::newRow("login, non-ASCII")
@@ -160,7 +160,8 @@ void TestEndpoints::requestAddresses_data()
         << QByteArray("/client/usermsg.html?userid=10086&username=%E5%BC%A0%20%E4%B8%89"
                       "&token=a%2Bb%2Fc%3D%3D");
     QTest::newRow("statistics") << "statistics" << QStringList{"00:1A:2B:3C:4D:5E"}
-                                << QByteArray("/tongji/interface.php?v=1.0.0.1&c=00:1A:2B:3C:4D:5E&t=2");
+                                << QByteArray(
+                                       "/tongji/interface.php?v=1.0.0.1&c=00:1A:2B:3C:4D:5E&t=2");
 }
 
 void TestEndpoints::requestAddresses()
@@ -196,12 +197,15 @@ void TestEndpoints::requestAddresses()
 
 void TestEndpoints::messageParametersAreNotTakenForPlaceholders()
 {
-    const QUrl url = ServiceUrl::messageInfo(QStringLiteral("%2"), QStringLiteral("%3"),
-                                             QStringLiteral("%1"));
+    const QUrl url =
+        ServiceUrl::messageInfo(QStringLiteral("%2"), QStringLiteral("%3"), QStringLiteral("%1"));
     const QUrlQuery query(url);
-    QCOMPARE(query.queryItemValue(QStringLiteral("userid"), QUrl::FullyDecoded), QStringLiteral("%2"));
-    QCOMPARE(query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded), QStringLiteral("%3"));
-    QCOMPARE(query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded), QStringLiteral("%1"));
+    QCOMPARE(query.queryItemValue(QStringLiteral("userid"), QUrl::FullyDecoded),
+             QStringLiteral("%2"));
+    QCOMPARE(query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded),
+             QStringLiteral("%3"));
+    QCOMPARE(query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded),
+             QStringLiteral("%1"));
 }
 
 QTEST_MAIN(TestEndpoints)

@@ -10,16 +10,11 @@ namespace {
 QString describe(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::UnknownType:
-        return QStringLiteral("null");
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QMetaType::ULongLong:
-        return QLatin1Char('u') + QString::number(value.toULongLong());
-    case QMetaType::LongLong:
-        return QLatin1Char('i') + QString::number(value.toLongLong());
-    case QMetaType::Double:
-        return QLatin1Char('d') + QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::UnknownType: return QStringLiteral("null");
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::ULongLong: return QLatin1Char('u') + QString::number(value.toULongLong());
+    case QMetaType::LongLong: return QLatin1Char('i') + QString::number(value.toLongLong());
+    case QMetaType::Double: return QLatin1Char('d') + QString::number(value.toDouble(), 'g', 17);
     case QMetaType::QString: {
         QString text;
         for (const QChar c : value.toString()) {
@@ -43,8 +38,7 @@ QString describe(const QVariant &value)
             members << it.key() + QLatin1Char(':') + describe(it.value());
         return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
     }
-    default:
-        return QStringLiteral("?") + QString::fromLatin1(value.typeName());
+    default: return QStringLiteral("?") + QString::fromLatin1(value.typeName());
     }
 }
 
@@ -109,12 +103,9 @@ void TestJsonParser::parse_data()
     QTest::newRow("positive integer") << "12" << true << "u12";
     QTest::newRow("fraction") << "1.5" << true << "d1.5";
     QTest::newRow("negative fraction") << "-0.25" << true << "d-0.25";
-    QTest::newRow("largest unsigned") << "18446744073709551615" << true
-                                      << "u18446744073709551615";
-    QTest::newRow("smallest signed") << "-9223372036854775808" << true
-                                     << "i-9223372036854775808";
-    QTest::newRow("beyond 64 bits") << "18446744073709551616" << true
-                                    << "d1.8446744073709552e+19";
+    QTest::newRow("largest unsigned") << "18446744073709551615" << true << "u18446744073709551615";
+    QTest::newRow("smallest signed") << "-9223372036854775808" << true << "i-9223372036854775808";
+    QTest::newRow("beyond 64 bits") << "18446744073709551616" << true << "d1.8446744073709552e+19";
     QTest::newRow("exponent without point") << "1e5" << true << "d100000";
     QTest::newRow("exponent with point") << "[2.5E-1]" << true << "[d0.25]";
     QTest::newRow("sign inside the run") << "[1-2]" << false << "[]";
@@ -125,8 +116,8 @@ void TestJsonParser::parse_data()
     QTest::newRow("plain string") << "\"abc\"" << true << "\"abc\"";
     QTest::newRow("empty string") << "\"\"" << true << "\"\"";
     QTest::newRow("unknown escape dropped") << "\"a\\qb\"" << true << "\"ab\"";
-    QTest::newRow("simple escapes") << "\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"" << true
-                                    << "\"\"\\/<0008><000c><000a><000d><0009>\"";
+    QTest::newRow("simple escapes")
+        << "\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"" << true << "\"\"\\/<0008><000c><000a><000d><0009>\"";
     QTest::newRow("unicode escape") << "\"\\u4e2d\"" << true << "\"<4e2d>\"";
     QTest::newRow("surrogate pair") << "\"\\ud83d\\ude00\"" << true << "\"<d83d><de00>\"";
     QTest::newRow("truncated unicode escape") << "\"\\u4e\"" << false << "null";
@@ -134,8 +125,7 @@ void TestJsonParser::parse_data()
     QTest::newRow("backslash at the end") << "\"ab\\" << false << "null";
     QTest::newRow("unterminated string") << "[\"abc" << false << "[]";
     QTest::newRow("raw line break kept") << "\"a\nb\"" << true << "\"a<000a>b\"";
-    QTest::newRow("non-ASCII kept") << QString::fromUtf8("\"中文\"") << true
-                                    << "\"<4e2d><6587>\"";
+    QTest::newRow("non-ASCII kept") << QString::fromUtf8("\"中文\"") << true << "\"<4e2d><6587>\"";
 
     // Depth.
     QTest::newRow("deepest allowed nesting")
@@ -144,8 +134,8 @@ void TestJsonParser::parse_data()
     QTest::newRow("one level too deep")
         << nested(JsonParser::kMaxDepth + 1, QStringLiteral("1")) << false << "[]";
     QTest::newRow("hostile depth") << QString(200000, QLatin1Char('[')) << false << "[]";
-    QTest::newRow("deep objects")
-        << QStringLiteral("{\"a\":").repeated(JsonParser::kMaxDepth + 1) << false << "{}";
+    QTest::newRow("deep objects") << QStringLiteral("{\"a\":").repeated(JsonParser::kMaxDepth + 1)
+                                  << false << "{}";
 }
 
 void TestJsonParser::parse()

@@ -35,12 +35,14 @@ public:
                 });
         connect(service, &WebService::getUserInfoFinished, this,
                 [add](uint id, bool ok, const QByteArray &data) { add("userInfo", id, ok, data); });
-        connect(service, &WebService::getUpdateInfoFinished, this,
-                [add](uint id, bool ok, const QByteArray &data) { add("updateInfo", id, ok, data); });
+        connect(
+            service, &WebService::getUpdateInfoFinished, this,
+            [add](uint id, bool ok, const QByteArray &data) { add("updateInfo", id, ok, data); });
         connect(service, &WebService::downloadFileFinished, this,
                 [add](uint id, bool ok, const QByteArray &data) { add("download", id, ok, data); });
-        connect(service, &WebService::sl_getMessageInfoFinished, this,
-                [add](uint id, bool ok, const QByteArray &data) { add("messageInfo", id, ok, data); });
+        connect(
+            service, &WebService::sl_getMessageInfoFinished, this,
+            [add](uint id, bool ok, const QByteArray &data) { add("messageInfo", id, ok, data); });
         connect(service, &WebService::sl_redirectionTarget, this,
                 [add](uint id, const QString &url) { add("redirect", id, true, url.toUtf8()); });
         connect(service, &WebService::sl_downloadProgress, this,
@@ -109,7 +111,8 @@ QString routeOf(const QString &kind)
 void addKindColumn()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind : {"picture", "userInfo", "updateInfo", "download", "messageInfo", "visit"})
+    for (const char *kind :
+         {"picture", "userInfo", "updateInfo", "download", "messageInfo", "visit"})
         QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
@@ -262,7 +265,8 @@ void TestWebService::downloadHasNoTimeout()
     HttpResponse slow = HttpResponse::text("installer", "application/octet-stream");
     slow.delayMs = 600;
     m_server->setRoute(QStringLiteral("/setup.exe"), slow);
-    const uint id = WebService::instance()->downloadFile(m_server->url(QStringLiteral("/setup.exe")));
+    const uint id =
+        WebService::instance()->downloadFile(m_server->url(QStringLiteral("/setup.exe")));
     QTest::qWait(300);
     QVERIFY(m_log->of(id).isEmpty());
     QTRY_COMPARE(m_log->of(id).size(), 1);
@@ -277,9 +281,10 @@ void TestWebService::downloadRedirection_data()
     QTest::addColumn<QString>("signal");
     QTest::addColumn<QString>("expected"); // the target, or the body
     QTest::newRow("empty body") << QByteArray("http://127.0.0.1:1/final.exe") << QByteArray()
-                                << "redirect" << "http://127.0.0.1:1/final.exe";
-    QTest::newRow("relative target") << QByteArray("/files/final.exe") << QByteArray()
-                                     << "redirect" << "/files/final.exe";
+                                << "redirect"
+                                << "http://127.0.0.1:1/final.exe";
+    QTest::newRow("relative target") << QByteArray("/files/final.exe") << QByteArray() << "redirect"
+                                     << "/files/final.exe";
     QTest::newRow("body beside the redirection")
         << QByteArray("http://127.0.0.1:1/final.exe") << QByteArray("moved") << "download"
         << "moved";
@@ -312,7 +317,8 @@ void TestWebService::downloadRedirection()
 void TestWebService::pictureThatIsNoImage()
 {
     m_server->setRoute(QStringLiteral("/photo.png"), HttpResponse::text("<html>", "text/html"));
-    const uint id = WebService::instance()->getPicture(QUrl(m_server->url(QStringLiteral("/photo.png"))));
+    const uint id =
+        WebService::instance()->getPicture(QUrl(m_server->url(QStringLiteral("/photo.png"))));
     QTRY_COMPARE(m_log->of(id).size(), 1);
     QVERIFY(m_log->of(id).first().succeed);
     QVERIFY(m_log->of(id).first().pixmap.isNull());
@@ -326,8 +332,10 @@ void TestWebService::concurrentPicturesKeepTheirIdentifiers()
     m_server->setRoute(QStringLiteral("/fast.png"),
                        HttpResponse::text(pngBytes(10, 20, Qt::green), "image/png"));
 
-    const uint slowId = WebService::instance()->getPicture(QUrl(m_server->url(QStringLiteral("/slow.png"))));
-    const uint fastId = WebService::instance()->getPicture(QUrl(m_server->url(QStringLiteral("/fast.png"))));
+    const uint slowId =
+        WebService::instance()->getPicture(QUrl(m_server->url(QStringLiteral("/slow.png"))));
+    const uint fastId =
+        WebService::instance()->getPicture(QUrl(m_server->url(QStringLiteral("/fast.png"))));
     QVERIFY(slowId != fastId);
     QTRY_COMPARE(m_log->of(slowId).size(), 1);
     QCOMPARE(m_log->of(fastId).size(), 1);
@@ -344,9 +352,11 @@ void TestWebService::progressCarriesTheRequestIdentifier()
     installer.chunkSize = 32 * 1024;
     installer.chunkIntervalMs = 60; // Qt reports progress at most every 100 ms
     m_server->setRoute(QStringLiteral("/setup.exe"), installer);
-    m_server->setRoute(QStringLiteral("/update.html"), HttpResponse::text("{}", "application/json"));
+    m_server->setRoute(QStringLiteral("/update.html"),
+                       HttpResponse::text("{}", "application/json"));
 
-    const uint download = WebService::instance()->downloadFile(m_server->url(QStringLiteral("/setup.exe")));
+    const uint download =
+        WebService::instance()->downloadFile(m_server->url(QStringLiteral("/setup.exe")));
     const uint update = WebService::instance()->getUpdateInfo(QStringLiteral("1_0_0_1"));
     QTRY_COMPARE(m_log->of(download).size(), 1);
     QTRY_COMPARE(m_log->of(update).size(), 1);

@@ -103,10 +103,13 @@ void TestSettingsStore::roundTrip_data()
                            << reinterpret_cast<void *>(set) << reinterpret_cast<void *>(get);
     };
 #define BOOL_ROW(key, name, setter, value, text)                                                   \
-    row(key, value, text, [](const QVariant &v) { SettingsStore::instance()->setter(v.toBool()); }, \
+    row(                                                                                           \
+        key, value, text,                                                                          \
+        [](const QVariant &v) { SettingsStore::instance()->setter(v.toBool()); },                  \
         []() { return QVariant(SettingsStore::instance()->name()); })
 #define INT_ROW(key, name, setter, value, text)                                                    \
-    row(key, value, text, [](const QVariant &v) { SettingsStore::instance()->setter(v.toInt()); },  \
+    row(                                                                                           \
+        key, value, text, [](const QVariant &v) { SettingsStore::instance()->setter(v.toInt()); }, \
         []() { return QVariant(SettingsStore::instance()->name()); })
     BOOL_ROW("SavePassWord", savePassword, setSavePassword, false, "false");
     BOOL_ROW("AutoLogin", autoLogin, setAutoLogin, false, "false");
@@ -162,9 +165,12 @@ void TestSettingsStore::nonNumericModesReadAsZero_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
-    QTest::newRow("CloseMode letters") << "CloseMode" << "tray";
-    QTest::newRow("CopyUrlMode letters") << "CopyUrlMode" << "popup";
-    QTest::newRow("CopyUrlMode empty") << "CopyUrlMode" << "";
+    QTest::newRow("CloseMode letters") << "CloseMode"
+                                       << "tray";
+    QTest::newRow("CopyUrlMode letters") << "CopyUrlMode"
+                                         << "popup";
+    QTest::newRow("CopyUrlMode empty") << "CopyUrlMode"
+                                       << "";
 }
 
 void TestSettingsStore::nonNumericModesReadAsZero()
@@ -205,8 +211,8 @@ void TestSettingsStore::autoStartOnOffReadBack()
     file.close();
     QVERIFY(on.startsWith(QLatin1String("[Desktop Entry]\n")));
     QVERIFY(on.contains(QLatin1String("\nType=Application\n")));
-    QVERIFY(on.contains(QStringLiteral("\nExec=\"%1\"\n")
-                            .arg(QCoreApplication::applicationFilePath())));
+    QVERIFY(on.contains(
+        QStringLiteral("\nExec=\"%1\"\n").arg(QCoreApplication::applicationFilePath())));
     QVERIFY(on.contains(QLatin1String("\nHidden=false\n")));
     QVERIFY(on.contains(QLatin1String("\nX-GNOME-Autostart-Delay=")));
     QVERIFY(on.contains(QLatin1String("\nIcon=/")));
@@ -226,12 +232,16 @@ void TestSettingsStore::autoStartExecQuotesAwkwardPaths_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("exec");
-    QTest::newRow("plain") << "/opt/rebato/rebato" << "\"/opt/rebato/rebato\"";
-    QTest::newRow("spaces") << "/home/a b/My Apps/rebato" << "\"/home/a b/My Apps/rebato\"";
-    QTest::newRow("quote, dollar, backquote")
-        << "/opt/x\"$y`z/rebato" << "\"/opt/x\\\\\"\\\\$y\\\\`z/rebato\"";
-    QTest::newRow("backslash") << "/opt/a\\b/rebato" << "\"/opt/a\\\\\\\\b/rebato\"";
-    QTest::newRow("percent") << "/opt/100%/rebato" << "\"/opt/100%%/rebato\"";
+    QTest::newRow("plain") << "/opt/rebato/rebato"
+                           << "\"/opt/rebato/rebato\"";
+    QTest::newRow("spaces") << "/home/a b/My Apps/rebato"
+                            << "\"/home/a b/My Apps/rebato\"";
+    QTest::newRow("quote, dollar, backquote") << "/opt/x\"$y`z/rebato"
+                                              << "\"/opt/x\\\\\"\\\\$y\\\\`z/rebato\"";
+    QTest::newRow("backslash") << "/opt/a\\b/rebato"
+                               << "\"/opt/a\\\\\\\\b/rebato\"";
+    QTest::newRow("percent") << "/opt/100%/rebato"
+                             << "\"/opt/100%%/rebato\"";
     QTest::newRow("non-ASCII") << QStringLiteral("/home/张三/rebato")
                                << QStringLiteral("\"/home/张三/rebato\"");
 }
@@ -262,11 +272,13 @@ void TestSettingsStore::autoStartReadsEntries_data()
     QTest::newRow("empty Exec") << head + "Exec=\nHidden=false\n" << false;
     QTest::newRow("no Exec") << head + "Hidden=false\n" << false;
     QTest::newRow("switched off in GNOME")
-        << head + "Exec=/opt/rebato\nX-GNOME-Autostart-enabled=false\n" << false;
+        << head + "Exec=/opt/rebato\nX-GNOME-Autostart-enabled=false\n"
+        << false;
     QTest::newRow("Hidden of another group ignored")
-        << head + "Exec=/opt/rebato\n[Desktop Action x]\nHidden=true\n" << true;
-    QTest::newRow("comments and blanks")
-        << "# written by hand\n\n" + head + "Exec = /opt/rebato\n" << true;
+        << head + "Exec=/opt/rebato\n[Desktop Action x]\nHidden=true\n"
+        << true;
+    QTest::newRow("comments and blanks") << "# written by hand\n\n" + head + "Exec = /opt/rebato\n"
+                                         << true;
 }
 
 void TestSettingsStore::autoStartReadsEntries()

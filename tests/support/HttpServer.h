@@ -16,8 +16,8 @@ class QTcpSocket;
 struct HttpRequest
 {
     QByteArray method;
-    QByteArray target; // path and query exactly as sent
-    QUrl url;          // target parsed
+    QByteArray target;                     // path and query exactly as sent
+    QUrl url;                              // target parsed
     QHash<QByteArray, QByteArray> headers; // names in lower case
 
     QString path() const { return url.path(); }

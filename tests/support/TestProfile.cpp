@@ -15,8 +15,8 @@ QTemporaryDir &profileDir()
 void setFolder(const char *variable, const QString &path)
 {
     QDir().mkpath(path);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                    | QFileDevice::ExeOwner);
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv(variable, QFile::encodeName(path));
 }
 
