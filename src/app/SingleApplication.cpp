@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSharedMemory>
 
 namespace {
 constexpr int kSocketWaitMs = 1000;
@@ -28,37 +29,60 @@ SingleApplication::~SingleApplication()
         m_socket->abort();
     if (m_localServer)
         m_localServer->close();
-    // m_sharedMemory detaches when it is destroyed; the segment disappears
-    // with the last process attached to it.
+    // The marker detaches when it is destroyed; the segment disappears with
+    // the last process attached to it.
 }
 
-// Decides whether this process is the first instance. Processes started at
-// the same moment take turns through a lock file, so exactly one of them
-// becomes the first instance. A segment left behind by a first instance that
-// was killed (System V segments outlive their creator) is recognised by the
-// missing local server and taken over.
+// Decides whether this process is the first instance: another instance
+// runs when its local server answers. Processes started at the same moment
+// take turns through a lock file, so exactly one of them becomes the first
+// instance. The first instance marks itself with a one-byte shared-memory
+// segment and listens for later instances.
 void SingleApplication::runGuard()
 {
     QLockFile election(InstanceNames::electionLockPath(m_uniqueKey));
     if (!election.tryLock(kElectionWaitMs))
         qCWarning(lcApp) << "Could not take the instance election lock:" << election.error();
 
-    m_sharedMemory.setNativeKey(InstanceNames::sharedMemoryKey(m_uniqueKey));
-    if (m_sharedMemory.attach(QSharedMemory::ReadWrite)) {
-        if (connectToRunningInstance()) {
-            m_isRunning = true;
+    if (connectToRunningInstance()) {
+        m_isRunning = true;
+        return;
+    }
+    m_isRunning = false;
+    claimInstanceMarker();
+    startLocalServer();
+}
+
+// System V segments outlive a first instance that was killed, and a key may
+// even be reused for a new key file. No server answered, so a segment found
+// under the key belongs to no running instance: it is removed and created
+// anew.
+void SingleApplication::claimInstanceMarker()
+{
+    const QString key = InstanceNames::sharedMemoryKey(m_uniqueKey);
+    QString failure;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // Workaround: in Qt 6.4 a QSharedMemory with a native key cannot be
+        // used again once create() failed, so each attempt takes a new one.
+        auto marker = std::make_unique<QSharedMemory>();
+        marker->setNativeKey(key);
+        if (marker->create(1, QSharedMemory::ReadWrite)) {
+            m_sharedMemory = std::move(marker);
             return;
         }
+        failure = marker->errorString();
+        if (marker->error() != QSharedMemory::AlreadyExists)
+            break;
+        QSharedMemory leftOver;
+        leftOver.setNativeKey(key);
+        if (!leftOver.attach(QSharedMemory::ReadWrite)) {
+            failure = leftOver.errorString();
+            break;
+        }
         qCInfo(lcApp) << "An instance marker was left by a process that has ended; taking over";
-        m_sharedMemory.detach();
+        leftOver.detach();
     }
-
-    m_isRunning = false;
-    if (m_sharedMemory.create(1, QSharedMemory::ReadWrite)) {
-        startLocalServer();
-    } else {
-        qCDebug(lcApp) << "Unable to create single instance." << m_sharedMemory.errorString();
-    }
+    qCDebug(lcApp) << "Unable to create single instance." << failure;
 }
 
 bool SingleApplication::connectToRunningInstance()
@@ -67,7 +91,6 @@ bool SingleApplication::connectToRunningInstance()
     m_socket->connectToServer(InstanceNames::serverName(m_uniqueKey), QIODevice::WriteOnly);
     if (m_socket->waitForConnected(kSocketWaitMs))
         return true;
-    qCDebug(lcApp) << m_socket->errorString();
     delete m_socket;
     m_socket = nullptr;
     return false;
@@ -79,8 +102,8 @@ void SingleApplication::startLocalServer()
     m_localServer = new QLocalServer(this);
     m_localServer->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_localServer, &QLocalServer::newConnection, this, &SingleApplication::receiveMessage);
-    // Only the first instance gets here, and no server answered under this
-    // name: a socket file that is still there belongs to an ended process.
+    // No server answered under this name: a socket file that is still there
+    // belongs to an ended process.
     QLocalServer::removeServer(name);
     if (!m_localServer->listen(name))
         qCWarning(lcApp) << "Cannot listen for later instances:" << m_localServer->errorString();

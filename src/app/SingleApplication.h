@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QApplication>
-#include <QSharedMemory>
+
+#include <memory>
 
 class QLocalServer;
+class QSharedMemory;
 class QLocalSocket;
 
 // The application object, which also keeps the client to one running
@@ -33,11 +35,13 @@ private slots:
 private:
     void runGuard();
     bool connectToRunningInstance();
+    void claimInstanceMarker();
     void startLocalServer();
 
     bool m_isRunning = false;
     QString m_uniqueKey;
-    QSharedMemory m_sharedMemory;
+    // One-byte segment whose existence marks the running first instance.
+    std::unique_ptr<QSharedMemory> m_sharedMemory;
     QLocalServer *m_localServer = nullptr;
     // A later instance's connection to the first one, opened while checking
     // that the first instance is alive and reused for the message.

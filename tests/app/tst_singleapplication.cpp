@@ -24,9 +24,15 @@ public:
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
     }
+    // A first instance quits normally when its input closes, and so removes
+    // its shared-memory segment; a segment of a killed one would outlive the
+    // test.
     ~Child()
     {
-        if (m_process.state() != QProcess::NotRunning) {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000)) {
             m_process.kill();
             m_process.waitForFinished(5000);
         }
@@ -162,8 +168,9 @@ void TestSingleApplication::startAfterNormalExitIsFirst()
     {
         Child first({kKey});
         QVERIFY(first.waitForLine("first"));
-        first.process().terminate(); // SIGTERM ends the event loop's process
+        first.process().closeWriteChannel(); // the child quits its event loop
         QVERIFY(first.process().waitForFinished(5000));
+        QCOMPARE(first.process().exitStatus(), QProcess::NormalExit);
     }
     Child next({kKey});
     QVERIFY(next.waitForLine("first"));
@@ -209,8 +216,8 @@ void TestSingleApplication::otherUsersMarksDoNotCount()
     other.start(QStringLiteral(SINGLEAPP_CHILD), {kKey});
     QVERIFY(other.waitForReadyRead(10000));
     QCOMPARE(other.readLine().trimmed(), QByteArray("first"));
-    other.kill();
-    other.waitForFinished(5000);
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished(5000));
 }
 
 void TestSingleApplication::styleSheetReplacesSkinPlaceholder()
