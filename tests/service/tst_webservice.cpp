@@ -133,7 +133,8 @@ private slots:
     void httpErrorFails_data() { addKindColumn(); }
     void httpErrorFails();
     void refusedConnectionFails();
-    void timeoutThenLateCompletionSignalsOnce_data() { addKindColumn(); }
+    // Downloads have no time-out: downloadHasNoTimeout.
+    void timeoutThenLateCompletionSignalsOnce_data() { addKindColumn(false); }
     void timeoutThenLateCompletionSignalsOnce();
     void timerAfterCompletionSignalsNothing();
     void downloadHasNoTimeout();
@@ -145,6 +146,8 @@ private slots:
     void identifiersNeverRepeat();
 
 private:
+    void expectOneFinish(const QString &kind, uint id, bool succeed, Event &event);
+
     std::unique_ptr<TestHttpServer> m_server;
     std::unique_ptr<EventLog> m_log;
 };
@@ -164,14 +167,10 @@ void TestWebService::cleanup()
     m_server.reset();
 }
 
-void TestWebService::succeedsPerKind()
+// Waits for the request's one finished-signal and checks its kind and flag.
+// A visit has no finished-signal at all.
+void TestWebService::expectOneFinish(const QString &kind, uint id, bool succeed, Event &event)
 {
-    QFETCH(QString, kind);
-    const QByteArray png = pngBytes(12, 7, Qt::red);
-    const QByteArray body = kind == QLatin1String("picture") ? png : QByteArray("{\"a\":1}");
-    m_server->setRoute(routeOf(kind), HttpResponse::text(body, "application/octet-stream"));
-
-    const uint id = issue(kind, *m_server, routeOf(kind));
     QTRY_COMPARE(m_server->requests().size(), 1);
     if (kind == QLatin1String("visit")) {
         QTest::qWait(200);
@@ -179,9 +178,22 @@ void TestWebService::succeedsPerKind()
         return;
     }
     QTRY_COMPARE(m_log->of(id).size(), 1);
-    const Event event = m_log->of(id).first();
+    event = m_log->of(id).first();
     QCOMPARE(event.signal, kind);
-    QVERIFY(event.succeed);
+    QCOMPARE(event.succeed, succeed);
+}
+
+void TestWebService::succeedsPerKind()
+{
+    QFETCH(QString, kind);
+    const QByteArray png = pngBytes(12, 7, Qt::red);
+    const QByteArray body = kind == QLatin1String("picture") ? png : QByteArray("{\"a\":1}");
+    m_server->setRoute(routeOf(kind), HttpResponse::text(body, "application/octet-stream"));
+
+    Event event;
+    expectOneFinish(kind, issue(kind, *m_server, routeOf(kind)), true, event);
+    if (QTest::currentTestFailed() || kind == QLatin1String("visit"))
+        return;
     if (kind == QLatin1String("picture"))
         QCOMPARE(event.pixmap.size(), QSize(12, 7));
     else
@@ -195,17 +207,10 @@ void TestWebService::httpErrorFails()
     error.status = 500;
     m_server->setRoute(routeOf(kind), error);
 
-    const uint id = issue(kind, *m_server, routeOf(kind));
-    QTRY_COMPARE(m_server->requests().size(), 1);
-    if (kind == QLatin1String("visit")) {
-        QTest::qWait(200);
-        QVERIFY(m_log->of(id).isEmpty());
+    Event event;
+    expectOneFinish(kind, issue(kind, *m_server, routeOf(kind)), false, event);
+    if (QTest::currentTestFailed() || kind == QLatin1String("visit"))
         return;
-    }
-    QTRY_COMPARE(m_log->of(id).size(), 1);
-    const Event event = m_log->of(id).first();
-    QCOMPARE(event.signal, kind);
-    QVERIFY(!event.succeed);
     QVERIFY(event.data.isEmpty());
     QVERIFY(event.pixmap.isNull());
 }
@@ -228,8 +233,6 @@ void TestWebService::refusedConnectionFails()
 void TestWebService::timeoutThenLateCompletionSignalsOnce()
 {
     QFETCH(QString, kind);
-    if (kind == QLatin1String("download"))
-        QSKIP("downloads have no time-out (downloadHasNoTimeout)");
     WebService::instance()->setTimeoutInterval(150);
     HttpResponse late = HttpResponse::text("{}", "application/json");
     late.delayMs = 500;
