@@ -108,12 +108,14 @@ QString routeOf(const QString &kind)
     return QStringLiteral("/resource");
 }
 
-void addKindColumn()
+void addKindColumn(bool withDownload = true)
 {
     QTest::addColumn<QString>("kind");
     for (const char *kind :
-         {"picture", "userInfo", "updateInfo", "download", "messageInfo", "visit"})
-        QTest::newRow(kind) << QString::fromLatin1(kind);
+         {"picture", "userInfo", "updateInfo", "download", "messageInfo", "visit"}) {
+        if (withDownload || qstrcmp(kind, "download") != 0)
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
 }
 
 } // namespace
