@@ -1,6 +1,6 @@
 #include "SkinStyleSheet.h"
 
-#include "AppLog.h"
+#include "SkinLog.h"
 
 #include <QFile>
 
@@ -9,7 +9,7 @@ QString loadSkinStyleSheet(const QString &applicationDirPath)
     const QString skinFolder = applicationDirPath + QStringLiteral("/skin");
     QFile file(skinFolder + QStringLiteral("/skin.qss"));
     if (!file.open(QIODevice::ReadOnly)) {
-        qCDebug(lcApp) << "No skin style sheet:" << file.fileName() << file.errorString();
+        qCDebug(lcSkin) << "No skin style sheet:" << file.fileName() << file.errorString();
         return QString();
     }
     // UTF-8, so that font names and texts in the sheet may be Chinese.
