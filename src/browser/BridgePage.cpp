@@ -1,0 +1,24 @@
+#include "BridgePage.h"
+
+#include "BrowserProfile.h"
+#include "ClientCall.h"
+#include "ScriptBridge.h"
+
+BridgePage::BridgePage(ClientCall *clientCall, QObject *parent)
+    : QWebEnginePage(BrowserProfile::instance(), parent)
+    , m_clientCall(clientCall)
+{
+}
+
+bool BridgePage::javaScriptPrompt(const QUrl &securityOrigin, const QString &message,
+                                  const QString &defaultValue, QString *result)
+{
+    QString fun, param;
+    switch (ScriptBridge::parsePrompt(message, fun, param)) {
+    case ScriptBridge::Prompt::NotBridge:
+        return QWebEnginePage::javaScriptPrompt(securityOrigin, message, defaultValue, result);
+    case ScriptBridge::Prompt::Malformed: result->clear(); return true;
+    case ScriptBridge::Prompt::Call: *result = m_clientCall->invoke(fun, param); return true;
+    }
+    return false;
+}

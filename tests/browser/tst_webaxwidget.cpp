@@ -1,0 +1,380 @@
+#include "BrowserTestPages.h"
+#include "BrowserTestUtil.h"
+#include "ClientCall.h"
+#include "TestHttpServer.h"
+#include "TestProfile.h"
+#include "WebAxWidget.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QInputDialog>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using BrowserTestUtil::evaluate;
+using BrowserTestUtil::loadAndWait;
+
+namespace {
+const char *const kSchemes[] = {"http", "https", "file", "javascript", "mailto", "rebato"};
+} // namespace
+
+// Receives what the bridge hands to the desktop's URL handlers.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+class TestWebAxWidget : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { TestProfile::setUp(); }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void pageGetsTheSlotsAnswer_data();
+    void pageGetsTheSlotsAnswer();
+    void answerSurvivesReloadOfPageWithFrame();
+    void nothingConnectedAnswersEmpty();
+    void openUrl_data();
+    void openUrl();
+    void wrongArgumentCountsDoNothing_data();
+    void wrongArgumentCountsDoNothing();
+    void malformedMarkedPromptDoesNothing();
+    void pagesOwnPromptGetsTheDefaultHandling();
+    void commandStateFollowsHistory();
+    void verbs();
+    void documentCompleteOnlyForLoadedDocuments();
+    void bodyText();
+    void keyboardReachesThePage();
+    void noScrollBarsAndNoContextMenu();
+
+private:
+    QString url(const QString &path) const { return m_server->url(path); }
+
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<WebAxWidget> m_view;
+    QStringList m_calls;
+    UrlCatcher m_urls;
+};
+
+void TestWebAxWidget::initTestCase()
+{
+    for (const char *scheme : kSchemes)
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_urls, "open");
+}
+
+void TestWebAxWidget::cleanupTestCase()
+{
+    for (const char *scheme : kSchemes)
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+}
+
+void TestWebAxWidget::init()
+{
+    m_server = std::make_unique<TestHttpServer>();
+    BrowserTestPages::install(*m_server);
+    m_view = std::make_unique<WebAxWidget>();
+    m_view->resize(400, 300);
+    m_view->show();
+    m_calls.clear();
+    m_urls.opened.clear();
+    connect(m_view->clientCall(), &ClientCall::CppCall, this,
+            [this](const QString &fun, const QString &param) -> QString {
+                m_calls << fun + QLatin1Char('|') + param;
+                return fun == QLatin1String("Echo") ? QStringLiteral("answer to ") + param
+                                                    : QString();
+            });
+}
+
+void TestWebAxWidget::cleanup()
+{
+    m_view.reset();
+    m_server.reset();
+}
+
+void TestWebAxWidget::pageGetsTheSlotsAnswer_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QString>("outScript");
+    QTest::addColumn<QString>("expected");
+    const QString top = QStringLiteral("document.getElementById('out').textContent");
+    const QString framed = QStringLiteral(
+        "document.querySelector('iframe').contentDocument.getElementById('out').textContent");
+    QTest::newRow("top document") << QStringList{"/bridge.html?a"} << top << "answer to ?a";
+    QTest::newRow("iframe") << QStringList{"/frame.html"} << framed << "answer to ?framed";
+    QTest::newRow("after a navigation")
+        << QStringList{"/plain.html", "/bridge.html?b"} << top << "answer to ?b";
+    QTest::newRow("after a bridge page")
+        << QStringList{"/bridge.html?1", "/bridge.html?2"} << top << "answer to ?2";
+}
+
+void TestWebAxWidget::pageGetsTheSlotsAnswer()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QString, outScript);
+    QFETCH(QString, expected);
+    for (const QString &path : paths)
+        QVERIFY(loadAndWait(*m_view, url(path)));
+    QTRY_COMPARE(evaluate(*m_view, outScript).toString(), expected);
+}
+
+void TestWebAxWidget::answerSurvivesReloadOfPageWithFrame()
+{
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/frame.html"))));
+    const QString framed = QStringLiteral(
+        "document.querySelector('iframe').contentDocument.getElementById('out').textContent");
+    QTRY_COMPARE(evaluate(*m_view, framed).toString(), QStringLiteral("answer to ?framed"));
+    for (int reload = 0; reload < 2; ++reload) {
+        QSignalSpy finished(m_view->page(), &QWebEnginePage::loadFinished);
+        m_view->dynamicCall("Refresh()");
+        QVERIFY(finished.wait(20000));
+        QTRY_COMPARE(evaluate(*m_view, framed).toString(), QStringLiteral("answer to ?framed"));
+        QCOMPARE(
+            evaluate(*m_view, QStringLiteral("window.external.CppCall('Echo', 'top')")).toString(),
+            QStringLiteral("answer to top"));
+    }
+}
+
+void TestWebAxWidget::nothingConnectedAnswersEmpty()
+{
+    m_view->clientCall()->disconnect(this);
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/bridge.html?x"))));
+    QCOMPARE(
+        evaluate(*m_view, QStringLiteral("document.getElementById('out').textContent")).toString(),
+        QString());
+    // A connected slot that does not know the name answers empty too.
+    connect(m_view->clientCall(), &ClientCall::CppCall, this,
+            [](const QString &, const QString &) { return QString(); });
+    QCOMPARE(evaluate(*m_view, QStringLiteral("window.external.CppCall('Unknown', 'p')")),
+             QVariant(QString()));
+}
+
+void TestWebAxWidget::openUrl_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("opened"); // empty: nothing is opened
+    QTest::newRow("http") << "http://example.com/a?b=c"
+                          << "http://example.com/a?b=c";
+    QTest::newRow("https") << "https://example.com/"
+                           << "https://example.com/";
+    QTest::newRow("encoded") << "https://example.com/s?q=%E4%B8%AD"
+                             << "https://example.com/s?q=%E4%B8%AD";
+    QTest::newRow("file") << "file:///etc/passwd"
+                          << "";
+    QTest::newRow("javascript") << "javascript:alert(1)"
+                                << "";
+    QTest::newRow("custom scheme") << "rebato://do-something"
+                                   << "";
+    QTest::newRow("mailto") << "mailto:someone@example.com"
+                            << "";
+    QTest::newRow("no scheme") << "example.com/page"
+                               << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestWebAxWidget::openUrl()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, opened);
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/plain.html"))));
+    const QString call = QStringLiteral("window.external.CppCall('OpenUrl', %1)")
+                             .arg(QStringLiteral("'") + address + QStringLiteral("'"));
+    QCOMPARE(evaluate(*m_view, call), QVariant(QString()));
+    QCOMPARE(m_urls.opened.size(), opened.isEmpty() ? 0 : 1);
+    if (!opened.isEmpty())
+        QCOMPARE(m_urls.opened.first().toString(QUrl::FullyEncoded), opened);
+    // Answered by the bridge itself: the owner's slot never sees it.
+    QVERIFY(m_calls.isEmpty());
+}
+
+void TestWebAxWidget::wrongArgumentCountsDoNothing_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::newRow("no argument") << "window.external.CppCall()";
+    QTest::newRow("one argument") << "window.external.CppCall('OpenLoginWindow')";
+    QTest::newRow("three arguments") << "window.external.CppCall('Echo', 'a', 'b')";
+    QTest::newRow("OpenUrl alone") << "window.external.CppCall('OpenUrl')";
+}
+
+void TestWebAxWidget::wrongArgumentCountsDoNothing()
+{
+    QFETCH(QString, call);
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/plain.html"))));
+    QCOMPARE(evaluate(*m_view, call), QVariant(QString()));
+    QVERIFY(m_calls.isEmpty());
+    QVERIFY(m_urls.opened.isEmpty());
+}
+
+void TestWebAxWidget::malformedMarkedPromptDoesNothing()
+{
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/plain.html"))));
+    // The marker is in the page's reach (the function's source shows it);
+    // marked texts that are not a call of two strings do nothing.
+    const QString marker = QStringLiteral("__rebato_cppcall__:");
+    for (const QString &payload :
+         {QStringLiteral("not json"), QStringLiteral("[\"Echo\"]"), QStringLiteral("[\"Echo\",1]"),
+          QStringLiteral("{\"fun\":\"Echo\"}")}) {
+        const QString script =
+            QStringLiteral("prompt(%1)")
+                .arg(QStringLiteral("'") + marker
+                     + QString(payload).replace(QLatin1Char('"'), QStringLiteral("\\\""))
+                     + QStringLiteral("'"));
+        QCOMPARE(evaluate(*m_view, script), QVariant(QString()));
+    }
+    QVERIFY(m_calls.isEmpty());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void TestWebAxWidget::pagesOwnPromptGetsTheDefaultHandling()
+{
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/plain.html"))));
+    // The default handling asks the user in a dialog; answer it.
+    QString asked;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+            asked = dialog->labelText();
+            dialog->setTextValue(QStringLiteral("typed by the user"));
+            dialog->accept();
+        }
+    });
+    answer.start(50);
+    QCOMPARE(evaluate(*m_view, QStringLiteral("prompt('Your name?', 'x')")).toString(),
+             QStringLiteral("typed by the user"));
+    QCOMPARE(asked, QStringLiteral("Your name?"));
+    QVERIFY(m_calls.isEmpty());
+}
+
+void TestWebAxWidget::commandStateFollowsHistory()
+{
+    QSignalSpy states(m_view.get(), &WebAxWidget::CommandStateChange);
+    QHash<int, bool> state;
+    const auto current = [&] {
+        for (const QList<QVariant> &change : states)
+            state[change.at(0).toInt()] = change.at(1).toBool();
+        states.clear();
+    };
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/plain.html"))));
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/other.html"))));
+    QTRY_VERIFY((current(), state.value(WebAxWidget::NavigateBack)));
+    QVERIFY(!state.value(WebAxWidget::NavigateForward));
+
+    m_view->dynamicCall("GoBack()");
+    QTRY_VERIFY((current(), state.value(WebAxWidget::NavigateForward)));
+    QTRY_VERIFY((current(), !state.value(WebAxWidget::NavigateBack)));
+    QTRY_COMPARE(m_view->url().path(), QStringLiteral("/plain.html"));
+
+    m_view->dynamicCall("GoForward()");
+    QTRY_VERIFY((current(), !state.value(WebAxWidget::NavigateForward)));
+    QTRY_VERIFY((current(), state.value(WebAxWidget::NavigateBack)));
+    QTRY_COMPARE(m_view->url().path(), QStringLiteral("/other.html"));
+}
+
+void TestWebAxWidget::verbs()
+{
+    QSignalSpy complete(m_view.get(), &WebAxWidget::DocumentComplete);
+    // Addresses are parsed tolerantly.
+    m_view->dynamicCall("Navigate(const QString&)", url(QStringLiteral("/plain.html?q=a b")));
+    QTRY_COMPARE(complete.count(), 1);
+    const auto pageRequests = [this] {
+        QList<QByteArray> targets;
+        for (const HttpRequest &request : m_server->requests()) {
+            if (request.path() == QLatin1String("/plain.html"))
+                targets << request.target;
+        }
+        return targets;
+    };
+    QCOMPARE(pageRequests(), QList<QByteArray>{"/plain.html?q=a%20b"});
+
+    m_view->dynamicCall("Refresh()");
+    QTRY_COMPARE(complete.count(), 2);
+    QCOMPARE(pageRequests().size(), 2);
+
+    QTest::ignoreMessage(QtDebugMsg, "Ignored browser verb \"Stop()\"");
+    m_view->dynamicCall("Stop()");
+}
+
+void TestWebAxWidget::documentCompleteOnlyForLoadedDocuments()
+{
+    QSignalSpy complete(m_view.get(), &WebAxWidget::DocumentComplete);
+    QSignalSpy finished(m_view->page(), &QWebEnginePage::loadFinished);
+    const QString unreachable = m_server->url(QStringLiteral("/plain.html"));
+    m_server.reset(); // nothing listens any more
+    m_view->dynamicCall("Navigate(const QString&)", unreachable);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.last().value(0).toBool(), false);
+    QCOMPARE(complete.count(), 0);
+}
+
+void TestWebAxWidget::bodyText()
+{
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/frame.html"))));
+    QString text = QStringLiteral("unset");
+    m_view->readBodyText([&text](const QString &body) { text = body; });
+    QTRY_COMPARE(text, QStringLiteral("outer"));
+}
+
+void TestWebAxWidget::keyboardReachesThePage()
+{
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/keys.html"))));
+    QApplication::setActiveWindow(m_view.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+    m_view->setFocus();
+    evaluate(*m_view, QStringLiteral("document.getElementById('field').focus()"));
+    QTRY_COMPARE(evaluate(*m_view, QStringLiteral("document.activeElement.id")).toString(),
+                 QStringLiteral("field"));
+    // Through the window system, as a user's typing arrives.
+    QWindow *window = m_view->window()->windowHandle();
+    for (const char c : {'a', 'b', 'c', 'd'})
+        QTest::keyClick(window, Qt::Key(Qt::Key_A + (c - 'a')), Qt::NoModifier);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(
+        evaluate(*m_view, QStringLiteral("document.getElementById('field').value")).toString(),
+        QStringLiteral("abc"));
+    QTRY_COMPARE(
+        evaluate(*m_view, QStringLiteral("document.getElementById('log').textContent")).toString(),
+        QStringLiteral("enter;"));
+}
+
+void TestWebAxWidget::noScrollBarsAndNoContextMenu()
+{
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/tall.html"))));
+    // Scroll bars would take their width from the layout viewport.
+    QCOMPARE(evaluate(*m_view, QStringLiteral("window.innerWidth - "
+                                              "document.documentElement.clientWidth"))
+                 .toInt(),
+             0);
+    QCOMPARE(evaluate(*m_view, QStringLiteral("window.innerHeight - "
+                                              "document.documentElement.clientHeight"))
+                 .toInt(),
+             0);
+
+    QWidget *target = m_view->focusProxy() ? m_view->focusProxy() : m_view.get();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(20, 20),
+                           target->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(target, &menu);
+    QTest::qWait(200);
+    QVERIFY(QApplication::activePopupWidget() == nullptr);
+    QVERIFY(m_view->findChildren<QMenu *>().isEmpty());
+}
+
+QTEST_MAIN(TestWebAxWidget)
+#include "tst_webaxwidget.moc"
