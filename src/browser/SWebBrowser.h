@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class ClientCall;
+class QMovie;
+class WebAxWidget;
+
+namespace Ui {
+class SWebBrowser;
+}
+
+// A pane that shows one web page: a waiting animation until the browser's
+// first document has loaded, then the browser for good. The pane knows no
+// addresses; its owner tells it what to load.
+class SWebBrowser : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SWebBrowser(QWidget *parent = nullptr);
+    ~SWebBrowser() override;
+
+    WebAxWidget *webAxWidget() const;
+    ClientCall *clientCall() const;
+
+    // A verb of the browser, as "Navigate(const QString&)" with the address.
+    void callControl(const QString &method, const QString &argument);
+    void callControl(const QString &method);
+
+private slots:
+    void st_documentComplete();
+
+private:
+    Ui::SWebBrowser *ui;
+    QMovie *m_waitMovie;
+};
