@@ -1,0 +1,25 @@
+#pragma once
+
+#include "SDialog.h"
+
+namespace Ui {
+class FCloseQuestionDlg;
+}
+
+// Asks what closing the main window should do (quit, or hide in the tray)
+// and whether to ask again; "确认" writes the answer to the settings store.
+class FCloseQuestionDlg : public SDialog
+{
+    Q_OBJECT
+
+public:
+    explicit FCloseQuestionDlg(QWidget *parent = nullptr);
+    ~FCloseQuestionDlg() override;
+
+private slots:
+    void on_okBtn_clicked();
+    void on_cancelBtn_clicked();
+
+private:
+    Ui::FCloseQuestionDlg *ui;
+};
