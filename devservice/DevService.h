@@ -1,0 +1,64 @@
+#pragma once
+
+#include "AccountStore.h"
+#include "HttpServer.h"
+
+#include <QHash>
+#include <QObject>
+
+// The reference implementation of the rebate service's HTTP interface and
+// pages, for demonstrations and tests. Listens on 127.0.0.1 only.
+class DevService : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        QString dataDir;       // where registered accounts are kept; none: memory only
+        bool upToDate = false; // the update request finds no newer version
+    };
+
+    explicit DevService(const Options &options, QObject *parent = nullptr);
+
+    bool listen(quint16 port);
+    quint16 port() const { return m_server->port(); }
+    QString hostAndPort() const { return m_server->hostAndPort(); }
+
+signals:
+    // One line per answered request: method, path and query, status.
+    void requestLogged(const QString &line);
+
+private:
+    using Handler = HttpResponse (DevService::*)(const HttpRequest &);
+
+    HttpResponse handle(const HttpRequest &request);
+    static QString baseUrl(const HttpRequest &request);
+    const Account *accountOf(const HttpRequest &request) const;
+
+    HttpResponse login(const HttpRequest &request);
+    HttpResponse userMessages(const HttpRequest &request);
+    HttpResponse updateInfo(const HttpRequest &request);
+    HttpResponse installerRedirect(const HttpRequest &request);
+    HttpResponse installer(const HttpRequest &request);
+    HttpResponse statistics(const HttpRequest &request);
+    HttpResponse tabPage(const HttpRequest &request);
+    HttpResponse itemPage(const HttpRequest &request);
+    HttpResponse searchPage(const HttpRequest &request);
+    HttpResponse registerPage(const HttpRequest &request);
+    HttpResponse registerAccount(const HttpRequest &request);
+    HttpResponse userCentre(const HttpRequest &request);
+    HttpResponse bindAlipay(const HttpRequest &request);
+    HttpResponse providerPage(const HttpRequest &request);
+    HttpResponse providerAuthorize(const HttpRequest &request);
+    HttpResponse providerFinish(const HttpRequest &request);
+    HttpResponse simplePage(const HttpRequest &request);
+    HttpResponse staticFile(const HttpRequest &request);
+
+    HttpServer *m_server;
+    AccountStore m_accounts;
+    bool m_upToDate;
+    QHash<QString, int> m_polls;       // token -> message polls so far
+    QHash<QString, QString> m_tickets; // provider login ticket -> user name
+    QHash<QString, Handler> m_routes;
+};
