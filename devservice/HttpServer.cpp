@@ -66,7 +66,9 @@ HttpResponse HttpResponse::redirect(const QByteArray &location, int status)
 
 HttpResponse HttpResponse::notFound()
 {
-    return text("Not Found", "text/plain");
+    HttpResponse response = text("Not Found", "text/plain");
+    response.status = 404;
+    return response;
 }
 
 HttpServer::HttpServer(Handler handler, QObject *parent)

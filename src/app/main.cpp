@@ -1,17 +1,49 @@
+#include "BrowserProfile.h"
+#include "MainWindow.h"
 #include "SingleApplication.h"
 #include "SkinStyleSheet.h"
 
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+// Browser pages must be gone before their profile, and the profile before
+// the application object.
+void destroyWindows(std::unique_ptr<MainWindow> mainWindow)
+{
+    mainWindow.reset();
+    QList<QPointer<QWidget>> others;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->parentWidget())
+            others.append(widget);
+    }
+    for (const QPointer<QWidget> &widget : std::as_const(others))
+        delete widget.data();
+    BrowserProfile::release();
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     SingleApplication app(argc, argv, QStringLiteral("fvyz mlfztu yww montpz"));
     if (app.isRunning()) {
         app.sendMessage(QStringLiteral("message from other instance."));
         return 0;
     }
 
+    // A tray program: closing its last window does not end it.
+    app.setQuitOnLastWindowClosed(false);
     app.setStyleSheet(loadSkinStyleSheet(QCoreApplication::applicationDirPath()));
 
-    // The main window is created here, connected to messageAvailable() and
-    // shown, once it exists.
-    return app.exec();
+    auto mainWindow = std::make_unique<MainWindow>();
+    QObject::connect(&app, &SingleApplication::messageAvailable, mainWindow.get(),
+                     &MainWindow::receiveMessage);
+    mainWindow->show();
+    const int exitCode = app.exec();
+    destroyWindows(std::move(mainWindow));
+    return exitCode;
 }

@@ -21,10 +21,14 @@ SMainWindow::SMainWindow(QWidget *parent, Qt::WindowFlags flags)
     connect(m_titleBar, &TitleBar::miniClicked, this, &QWidget::showMinimized);
 }
 
+// A form may already have put the layout on its own central widget.
 void SMainWindow::initLayout(QLayout *layout)
 {
-    delete centralWidget()->layout();
-    centralWidget()->setLayout(layout);
+    QWidget *content = centralWidget();
+    if (content->layout() == layout)
+        return;
+    delete content->layout();
+    content->setLayout(layout);
 }
 
 void SMainWindow::setResizeEnable(bool enable)

@@ -31,6 +31,9 @@ inline constexpr QLatin1String kAbout("/about/index.html");
 inline constexpr QLatin1String kHome("/home.html");
 inline constexpr QLatin1String kDefault("/default.html"); // after the bare host, no scheme
 inline constexpr QLatin1String kForgotPassword("/forget");
+// The customer-service chat, with the service's customer-service account.
+inline constexpr QLatin1String kCustomerService("/page/portalpage/wpa.php?uin=%1&f=1&ty=1&aty=0&a=");
+inline constexpr QLatin1String kCustomerServiceAccount("800018888");
 
 // Link popups.
 inline constexpr QLatin1String kItemPage("/client2/item.html?url=");

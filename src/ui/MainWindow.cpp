@@ -1,0 +1,280 @@
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "ClickedLabel.h"
+#include "ClientCall.h"
+#include "ClipboardParser.h"
+#include "SWebBrowser.h"
+#include "ServiceHost.h"
+#include "ServicePaths.h"
+#include "SettingsStore.h"
+#include "SkinPath.h"
+#include "StatisticsAddress.h"
+#include "TitleBar.h"
+#include "WebAxWidget.h"
+#include "WebService.h"
+
+#include <QDesktopServices>
+#include <QPushButton>
+
+namespace {
+
+// The tab at each position shows the stacked page of the same index; the
+// fourth tab shows the pane named "fifthPage" and the fifth "fourthPage".
+enum Tab
+{
+    ZheTab = 0,
+    TemaiTab = 1,
+    MallTab = 2,
+    HomeTab = 3,
+    HelpTab = 4
+};
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : SMainWindow(parent)
+    , ui(new Ui::MainWindow)
+{
+    ui->setupUi(this);
+    initLayout(ui->verticalLayout);
+    setResizeEnable(false);
+
+    m_titleBar->setText(QString());
+    m_titleBar->getMiniBtn()->show();
+    setWindowTitle(tr("瑞返宝"));
+    setWindowIcon(QIcon(QStringLiteral(":/res/windowIcon.png")));
+    addTitleBarWidgets();
+
+    createActions();
+    buildMainMenu(false);
+    buildTrayMenu(false);
+    m_trayIcon->show();
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::st_iconActivated);
+
+    connect(ui->tabFrame, &DragFrame::FrameMove, this, &MainWindow::st_moveSelf);
+    initTabButton();
+    loadLoggedOutPages();
+
+    ui->ticker_info->hide();
+    ui->saveLabel->setPixmap(QPixmap(skinFile(QStringLiteral("saveLabel.png"))));
+    ui->btn_save4u->setText(tr("您尚未登录，请点击此处登录"));
+
+    sendFirstStartStatistics();
+
+    m_clipboardParser = new ClipboardParser(this);
+    connect(m_clipboardParser, &ClipboardParser::sl_ClipboardTextChanged, this,
+            &MainWindow::st_clipboardTextChanged);
+
+    // Back and forward are tracked for every tab but the personal one.
+    for (SWebBrowser *pane : {ui->firstPage, ui->secondPage, ui->thirdPage, ui->fourthPage}) {
+        connect(pane->webAxWidget(), &WebAxWidget::CommandStateChange, this,
+                &MainWindow::st_web_CommandStateChange);
+        m_navigationStates.insert(pane->webAxWidget(), NavigationState());
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+}
+
+void MainWindow::addTitleBarWidgets()
+{
+    QLayout *layout = m_titleBar->getCustomFrame()->layout();
+
+    m_loginButton = new QPushButton;
+    m_loginButton->setObjectName(QStringLiteral("title_loginBtn"));
+    m_loginButton->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(m_loginButton);
+
+    m_welcomeLabel = new ClickedLabel;
+    m_welcomeLabel->setObjectName(QStringLiteral("welcomeLabel"));
+    m_welcomeLabel->setPixmap(QPixmap(skinFile(QStringLiteral("welcomeLabel.png"))));
+    m_welcomeLabel->setCursor(Qt::PointingHandCursor);
+    m_welcomeLabel->hide();
+    layout->addWidget(m_welcomeLabel);
+
+    m_userNameLabel = new ClickedLabel;
+    m_userNameLabel->setObjectName(QStringLiteral("userNameLabel"));
+    m_userNameLabel->setCursor(Qt::PointingHandCursor);
+    QPalette white = m_userNameLabel->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    m_userNameLabel->setPalette(white);
+    m_userNameLabel->hide();
+    layout->addWidget(m_userNameLabel);
+
+    m_menuButton = new QPushButton;
+    m_menuButton->setObjectName(QStringLiteral("title_menuBtn"));
+    m_menuButton->setCursor(Qt::PointingHandCursor);
+    connect(m_menuButton, &QPushButton::clicked, this, &MainWindow::st_showMainMenu);
+    layout->addWidget(m_menuButton);
+
+    layout->setSpacing(12);
+}
+
+// Every pane starts on its page for a logged-out user; the first three may
+// call the window through the script bridge.
+void MainWindow::loadLoggedOutPages()
+{
+    const struct
+    {
+        SWebBrowser *pane;
+        QWidget *page;
+        QLatin1String path;
+        bool bridged;
+    } panes[] = {
+        {ui->firstPage, ui->stackedWidgetPage1, ServicePath::kZheTab, true},
+        {ui->secondPage, ui->stackedWidgetPage2, ServicePath::kTemaiTab, true},
+        {ui->thirdPage, ui->stackedWidgetPage3, ServicePath::kMallTab, true},
+        {ui->fourthPage, ui->stackedWidgetPage5, ServicePath::kHelpTab, false},
+        {ui->fifthPage, ui->stackedWidgetPage4, ServicePath::kHomeTab, false},
+    };
+    for (const auto &entry : panes) {
+        entry.pane->callControl(QStringLiteral("Navigate(const QString&)"),
+                                ServiceHost::url(entry.path));
+        if (entry.bridged)
+            connect(entry.pane->clientCall(), &ClientCall::CppCall, this, &MainWindow::CppCall);
+        m_pageControls.insert(entry.page, entry.pane->webAxWidget());
+    }
+}
+
+// Once per profile, the service learns that the client was installed.
+void MainWindow::sendFirstStartStatistics()
+{
+    SettingsStore *store = SettingsStore::instance();
+    if (!store->firstRun())
+        return;
+    const QString address = StatisticsAddress::ofThisMachine();
+    if (!address.isEmpty())
+        WebService::instance()->visitUrl(ServiceUrl::statistics(address));
+    store->setFirstRun(false);
+}
+
+void MainWindow::initTabButton()
+{
+    selectTab(ZheTab);
+}
+
+void MainWindow::selectTab(int index)
+{
+    QToolButton *const buttons[] = {ui->FirstTabButton, ui->SecondTabButton, ui->ThirdTabButton,
+                                    ui->FourthTabButton, ui->FifthTabButton};
+    for (int i = 0; i < int(std::size(buttons)); ++i)
+        buttons[i]->setEnabled(i != index);
+    ui->stackedWidget->setCurrentIndex(index);
+
+    const NavigationState state = m_navigationStates[currentControl()];
+    ui->btn_forward->setEnabled(state.forward);
+    ui->btn_back->setEnabled(state.back);
+}
+
+void MainWindow::on_FirstTabButton_clicked()
+{
+    selectTab(ZheTab);
+}
+
+void MainWindow::on_SecondTabButton_clicked()
+{
+    selectTab(TemaiTab);
+}
+
+void MainWindow::on_ThirdTabButton_clicked()
+{
+    selectTab(MallTab);
+}
+
+void MainWindow::on_FifthTabButton_clicked()
+{
+    selectTab(HelpTab);
+}
+
+WebAxWidget *MainWindow::currentControl() const
+{
+    return m_pageControls.value(ui->stackedWidget->currentWidget());
+}
+
+void MainWindow::on_btn_back_clicked()
+{
+    if (WebAxWidget *control = currentControl())
+        control->dynamicCall("GoBack()");
+}
+
+void MainWindow::on_btn_forward_clicked()
+{
+    if (WebAxWidget *control = currentControl())
+        control->dynamicCall("GoForward()");
+}
+
+void MainWindow::on_btn_fresh_clicked()
+{
+    if (WebAxWidget *control = currentControl())
+        control->dynamicCall("Refresh()");
+}
+
+// A control on a hidden tab only updates its stored state; the buttons
+// follow when its tab is selected.
+void MainWindow::st_web_CommandStateChange(int cmd, bool on)
+{
+    auto *control = qobject_cast<WebAxWidget *>(sender());
+    if (!control)
+        return;
+    NavigationState &state = m_navigationStates[control];
+    if (cmd == WebAxWidget::NavigateForward) {
+        state.forward = on;
+        if (control->isVisible())
+            ui->btn_forward->setEnabled(on);
+    } else if (cmd == WebAxWidget::NavigateBack) {
+        state.back = on;
+        if (control->isVisible())
+            ui->btn_back->setEnabled(on);
+    }
+}
+
+QString MainWindow::CppCall(const QString &, const QString &)
+{
+    return QString();
+}
+
+void MainWindow::st_settingsChange()
+{
+    // Every option is read from the settings store when it is used.
+}
+
+void MainWindow::st_moveSelf(QPoint pos)
+{
+    move(this->pos() + pos);
+}
+
+QString MainWindow::withToken(QLatin1String path) const
+{
+    return ServiceHost::url(path) + m_user.token;
+}
+
+void MainWindow::on_btn_customService_clicked()
+{
+    QDesktopServices::openUrl(QUrl(
+        ServiceHost::url(ServicePath::kCustomerService).arg(ServicePath::kCustomerServiceAccount)));
+}
+
+void MainWindow::on_btn_feedback_clicked()
+{
+    QDesktopServices::openUrl(QUrl(withToken(ServicePath::kFeedback)));
+}
+
+void MainWindow::on_btn_detail_clicked()
+{
+    QDesktopServices::openUrl(QUrl(ServiceHost::url(ServicePath::kHome)));
+}
+
+void MainWindow::st_openAbout()
+{
+    QDesktopServices::openUrl(QUrl(ServiceHost::url(ServicePath::kAbout)));
+}
+
+// The web site is named by host and path without a scheme, as a user would
+// type it; it opens as the web address it is.
+void MainWindow::st_openrebatoWeb()
+{
+    QDesktopServices::openUrl(QUrl::fromUserInput(ServiceHost::host() + ServicePath::kDefault));
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "CWebPage.h"
+#include "SMainWindow.h"
+#include "UserData.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+class ClickedLabel;
+class ClipboardParser;
+class QAction;
+class QMenu;
+class QPushButton;
+class WebAxWidget;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The client's one main window: five of the service's pages as tabs with
+// back, forward and refresh, a status row, the title bar's login and menu
+// buttons, the tray icon and menus, and the reaction to copied item links.
+class MainWindow : public SMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The pointer goes to this window point, the first tab's look-up button.
+    static constexpr QPoint kLookUpButton{618, 217};
+    static constexpr int kLinkPopupDelayMs = 300;
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    void closeWindow() override;
+
+    // Set the stay-on-top flag, activate and show.
+    void bringToFront();
+
+public slots:
+    void st_web_CommandStateChange(int cmd, bool on);
+    QString CppCall(const QString &fun, const QString &param);
+    void st_iconActivated(QSystemTrayIcon::ActivationReason reason);
+    void receiveMessage(const QString &message);
+    void initTabButton();
+    void on_FirstTabButton_clicked();
+    void on_SecondTabButton_clicked();
+    void on_ThirdTabButton_clicked();
+    void on_FifthTabButton_clicked();
+    void on_btn_customService_clicked();
+    void on_btn_fresh_clicked();
+    void on_btn_forward_clicked();
+    void on_btn_back_clicked();
+    void st_showMainMenu();
+    void st_oopenMainwindow();
+    void on_btn_feedback_clicked();
+    void st_openrebatoWeb();
+    void st_openAbout();
+    void on_btn_detail_clicked();
+    void st_clipboardTextChanged(const QString &value);
+    void st_popupLinkRemind(const QString &link);
+    void st_settingsChange();
+    void st_quitApp();
+    void st_moveSelf(QPoint pos);
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct NavigationState
+    {
+        bool forward = false;
+        bool back = false;
+    };
+
+    void addTitleBarWidgets();
+    void createActions();
+    void buildMainMenu(bool withChangeUser);
+    void buildTrayMenu(bool withChangeUser);
+    void loadLoggedOutPages();
+    void sendFirstStartStatistics();
+    // Shows the tab at `index` (its stacked page has the same index).
+    void selectTab(int index);
+    WebAxWidget *currentControl() const;
+    QString withToken(QLatin1String path) const;
+    void hideToTray();
+    void quitApplication();
+
+    Ui::MainWindow *ui;
+    CWebPage m_webPage;
+    QAction *m_userCenterAction = nullptr;
+    QAction *m_openMainAction = nullptr;
+    QAction *m_settingAction = nullptr;
+    QAction *m_checkUpdateAction = nullptr;
+    QAction *m_helpAction = nullptr;
+    QAction *m_webAction = nullptr;
+    QAction *m_aboutAction = nullptr;
+    QAction *m_quitAction = nullptr;
+    QAction *m_changeUserAction = nullptr;
+    bool m_userCenterOpen = false;
+    QPointer<QSystemTrayIcon> m_trayIcon;
+    QMenu *m_mainMenu = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    QMap<QWidget *, WebAxWidget *> m_pageControls;
+    QPushButton *m_loginButton = nullptr;
+    QPushButton *m_menuButton = nullptr;
+    ClickedLabel *m_welcomeLabel = nullptr;
+    ClickedLabel *m_userNameLabel = nullptr;
+    ClipboardParser *m_clipboardParser = nullptr;
+    QMap<WebAxWidget *, NavigationState> m_navigationStates;
+    UserData m_user;
+};

@@ -1,0 +1,49 @@
+// The main window's reaction to item links copied anywhere on the desktop.
+
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "MessagePopup.h"
+#include "SWebBrowser.h"
+#include "SettingsStore.h"
+
+#include <QCursor>
+#include <QTimer>
+
+namespace {
+enum CopyUrlMode
+{
+    FillSearchBox = 0,
+    PopUp = 1
+};
+} // namespace
+
+void MainWindow::st_clipboardTextChanged(const QString &value)
+{
+    SettingsStore *store = SettingsStore::instance();
+    switch (store->copyUrlMode()) {
+    case FillSearchBox:
+        on_FirstTabButton_clicked();
+        if (m_webPage.attachDocument(ui->firstPage->webAxWidget()))
+            m_webPage.callPageFunction(QStringLiteral("setUrl"), value);
+        if (store->displayAndMoveSearchBt()) {
+            bringToFront();
+            QCursor::setPos(pos() + kLookUpButton);
+        }
+        break;
+    case PopUp:
+        // Each link keeps its own timer, so two links copied in quick
+        // succession give a popup each.
+        QTimer::singleShot(kLinkPopupDelayMs, this, [this, value] { st_popupLinkRemind(value); });
+        break;
+    default: break;
+    }
+}
+
+void MainWindow::st_popupLinkRemind(const QString &link)
+{
+    auto *popup = new MessagePopup;
+    popup->token = m_user.token;
+    popup->setLink(link);
+    popup->showPopup(false);
+}

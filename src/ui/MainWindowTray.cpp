@@ -1,0 +1,170 @@
+// The main window beside the desktop: tray icon, menus, bringing the window
+// to the front, closing and quitting.
+
+#include "MainWindow.h"
+#include "ui_MainWindow.h"
+
+#include "FCloseQuestionDlg.h"
+#include "SettingsStore.h"
+#include "SkinPath.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+enum CloseMode
+{
+    Quit = 0,
+    HideInTray = 1
+};
+} // namespace
+
+void MainWindow::createActions()
+{
+    const auto action = [this](const char *icon, const QString &text) {
+        return new QAction(QIcon(skinFile(QLatin1String(icon))), text, this);
+    };
+    m_userCenterAction = action("menu_icon1.png", tr("用户中心"));
+    m_openMainAction = action("menu_icon2.png", tr("打开主面板"));
+    m_settingAction = action("menu_setting.png", tr("系统设置"));
+    m_checkUpdateAction = action("menu_checkforupdate.png", tr("检查更新"));
+    m_helpAction = action("menu_help.png", tr("在线帮助"));
+    m_webAction = action("menu_web.png", tr("瑞返宝网站"));
+    m_aboutAction = action("menu_about.png", tr("关于我们"));
+    m_quitAction = action("menu_icon3.png", tr("退出"));
+    m_changeUserAction = action("menu_icon4.png", tr("更改用户"));
+
+    connect(m_openMainAction, &QAction::triggered, this, &MainWindow::st_oopenMainwindow);
+    connect(m_helpAction, &QAction::triggered, this, &MainWindow::on_btn_customService_clicked);
+    connect(m_webAction, &QAction::triggered, this, &MainWindow::st_openrebatoWeb);
+    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::st_openAbout);
+    connect(m_quitAction, &QAction::triggered, this, &MainWindow::st_quitApp);
+}
+
+void MainWindow::buildMainMenu(bool withChangeUser)
+{
+    if (!m_mainMenu)
+        m_mainMenu = new QMenu(this);
+    m_mainMenu->clear();
+    m_mainMenu->addAction(m_userCenterAction);
+    if (withChangeUser)
+        m_mainMenu->addAction(m_changeUserAction);
+    m_mainMenu->addSeparator();
+    m_mainMenu->addActions(
+        {m_settingAction, m_checkUpdateAction, m_helpAction, m_webAction, m_aboutAction});
+    m_mainMenu->addSeparator();
+    m_mainMenu->addAction(m_quitAction);
+}
+
+void MainWindow::buildTrayMenu(bool withChangeUser)
+{
+    if (!m_trayMenu)
+        m_trayMenu = new QMenu(this);
+    m_trayMenu->clear();
+    m_trayMenu->addAction(m_openMainAction);
+    m_trayMenu->addAction(m_userCenterAction);
+    if (withChangeUser)
+        m_trayMenu->addAction(m_changeUserAction);
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(m_quitAction);
+
+    if (!m_trayIcon) {
+        m_trayIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/res/trayIcon.png")), this);
+        m_trayIcon->setContextMenu(m_trayMenu);
+    }
+}
+
+void MainWindow::st_showMainMenu()
+{
+    m_mainMenu->move(m_menuButton->mapToGlobal(QPoint(0, 22)));
+    m_mainMenu->show();
+}
+
+// Bringing to front twice in a row (a double click that also delivers a
+// click) changes nothing the second time.
+void MainWindow::bringToFront()
+{
+    if (!(windowFlags() & Qt::WindowStaysOnTopHint))
+        setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    activateWindow();
+    show();
+}
+
+void MainWindow::st_oopenMainwindow()
+{
+    bringToFront();
+}
+
+void MainWindow::receiveMessage(const QString &)
+{
+    bringToFront();
+}
+
+void MainWindow::st_iconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    m_userCenterAction->setEnabled(!m_userCenterOpen);
+    if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
+        bringToFront();
+}
+
+// On top only until the user turns to another window. A window hidden in
+// the meantime stays hidden.
+bool MainWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate && (windowFlags() & Qt::WindowStaysOnTopHint)) {
+        const bool visible = isVisible();
+        setWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
+        if (visible)
+            QMainWindow::show(); // without taking the activation back
+    }
+    return SMainWindow::event(event);
+}
+
+void MainWindow::closeWindow()
+{
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    SettingsStore *store = SettingsStore::instance();
+    if (store->closeQuestion()) {
+        FCloseQuestionDlg question(this);
+        if (question.exec() != QDialog::Accepted) {
+            event->ignore();
+            return;
+        }
+    }
+    if (store->closeMode() == HideInTray) {
+        hideToTray();
+        event->ignore();
+        return;
+    }
+    quitApplication();
+}
+
+// Without a tray to come back from, the window is minimised instead, so
+// that it never becomes unreachable.
+void MainWindow::hideToTray()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        hide();
+    else
+        showMinimized();
+}
+
+void MainWindow::st_quitApp()
+{
+    quitApplication();
+}
+
+void MainWindow::quitApplication()
+{
+    hide();
+    delete m_trayIcon; // leaves the tray at once
+    QCoreApplication::quit();
+}

@@ -1,0 +1,67 @@
+#include "PopupBase.h"
+
+#include "TitleBar.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+PopupBase::PopupBase(const QString &title)
+    : SDialog(nullptr)
+    , m_closeTimer(new QTimer(this))
+{
+    setWindowFlags(Qt::Drawer | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setResizeEnable(false);
+    m_titleBar->setText(title);
+    m_closeTimer->setObjectName(QStringLiteral("closeTimer"));
+    m_closeTimer->setSingleShot(true);
+    connect(m_closeTimer, &QTimer::timeout, this, &PopupBase::st_displayDone);
+}
+
+// 20 pixel columns stay free at the right of the available area (above the
+// task bar), none below.
+void PopupBase::placeAtScreenCorner()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    move(available.right() - width() - 20, available.bottom() - height());
+}
+
+void PopupBase::showPopup(bool autoClose)
+{
+    if (autoClose)
+        m_closeTimer->start(m_closeDelayMs);
+    show();
+}
+
+void PopupBase::closeWindow()
+{
+    st_displayDone();
+}
+
+bool PopupBase::event(QEvent *event)
+{
+    if (event->type() == QEvent::Enter)
+        m_closeTimer->stop();
+    else if (event->type() == QEvent::Leave)
+        m_closeTimer->start(m_closeDelayMs);
+    return SDialog::event(event);
+}
+
+void PopupBase::on_lookUpBtn_clicked()
+{
+    emit sl_lookUp();
+    QDesktopServices::openUrl(m_lookUpUrl);
+    st_displayDone();
+}
+
+// The popup may be closing from inside its own page's script call, so it is
+// deleted later, never at once.
+void PopupBase::st_displayDone()
+{
+    hide();
+    deleteLater();
+}
