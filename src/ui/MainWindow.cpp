@@ -220,13 +220,15 @@ void MainWindow::st_web_CommandStateChange(int cmd, bool on)
     if (!control)
         return;
     NavigationState &state = m_navigationStates[control];
+    // The control's tab is the one shown (its pane may still be waiting).
+    const bool shown = isVisible() && control == currentControl();
     if (cmd == WebAxWidget::NavigateForward) {
         state.forward = on;
-        if (control->isVisible())
+        if (shown)
             ui->btn_forward->setEnabled(on);
     } else if (cmd == WebAxWidget::NavigateBack) {
         state.back = on;
-        if (control->isVisible())
+        if (shown)
             ui->btn_back->setEnabled(on);
     }
 }

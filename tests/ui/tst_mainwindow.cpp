@@ -1,0 +1,520 @@
+#include "BrowserTestUtil.h"
+#include "DialogDriver.h"
+#include "FCloseQuestionDlg.h"
+#include "MainWindow.h"
+#include "MainWindowTestPages.h"
+#include "MessagePopup.h"
+#include "SWebBrowser.h"
+#include "SettingsStore.h"
+#include "StatisticsAddress.h"
+#include "TestHttpServer.h"
+#include "TestProfile.h"
+#include "WebAxWidget.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using BrowserTestUtil::evaluate;
+
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { TestProfile::setUp(); }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void startupLoadsTheLoggedOutPages();
+    void statisticsAddress_data();
+    void statisticsAddress();
+    void tabs_data();
+    void tabs();
+    void navigationStateFollowsTheShownTab();
+    void navigationButtonsDriveTheShownTab();
+    void copiedLinkPopsThePopup();
+    void popupCloseLinkClosesIt();
+    void twoLinksGiveTwoPopups();
+    void copiedLinkFillsTheSearchBox_data();
+    void copiedLinkFillsTheSearchBox();
+    void otherModesDoNothing_data();
+    void otherModesDoNothing();
+    void closing_data();
+    void closing();
+    void quitEntryQuitsWhateverTheMode();
+    void secondStartShowsAHiddenWindow();
+    void bringToFrontTwiceAndDeactivation();
+
+private:
+    void createWindow();
+    int requestsFor(const QString &path) const;
+    QList<MessagePopup *> popups() const { return findTopLevel<MessagePopup>(); }
+    template<typename T> QList<T *> findTopLevel() const
+    {
+        QList<T *> found;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *typed = qobject_cast<T *>(widget); typed && typed->isVisible())
+                found.append(typed);
+        }
+        return found;
+    }
+    template<typename T> T *child(const char *name) const
+    {
+        return m_window->findChild<T *>(QLatin1String(name));
+    }
+    void copy(const QString &text) { QGuiApplication::clipboard()->setText(text); }
+    void closePopups();
+
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<MainWindow> m_window;
+    OpenedUrls m_opened;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_opened, "open");
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+void TestMainWindow::init()
+{
+    m_server = std::make_unique<TestHttpServer>();
+    installMainWindowPages(*m_server);
+    qputenv("REBATO_SERVICE_HOST", m_server->hostAndPort().toLatin1());
+    SettingsStore *store = SettingsStore::instance();
+    store->setCopyUrlMode(1);
+    store->setDisplayAndMoveSearchBt(false);
+    store->setCloseQuestion(true);
+    store->setCloseMode(0);
+    m_opened.urls.clear();
+    copy(QStringLiteral("nothing copied yet"));
+}
+
+void TestMainWindow::cleanup()
+{
+    closePopups();
+    m_window.reset();
+    m_server.reset();
+}
+
+void TestMainWindow::closePopups()
+{
+    for (MessagePopup *popup : findTopLevel<MessagePopup>())
+        popup->st_displayDone();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestMainWindow::createWindow()
+{
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+int TestMainWindow::requestsFor(const QString &path) const
+{
+    int count = 0;
+    for (const HttpRequest &request : m_server->requests())
+        count += request.path() == path;
+    return count;
+}
+
+void TestMainWindow::startupLoadsTheLoggedOutPages()
+{
+    // Runs first: the profile is fresh.
+    QVERIFY(SettingsStore::instance()->firstRun());
+    const int statistics = StatisticsAddress::ofThisMachine().isEmpty() ? 0 : 1;
+    createWindow();
+    const QStringList tabs{"/client2/zhe.html", "/client2/temai.html", "/client2/mall.html",
+                           "/client2/help.html", "/client2/home.html"};
+    for (const QString &path : tabs)
+        QTRY_COMPARE(requestsFor(path), 1);
+    QTRY_COMPARE(requestsFor(QStringLiteral("/tongji/interface.php")), statistics);
+    QVERIFY(!SettingsStore::instance()->firstRun());
+    QCOMPARE(m_window->findChild<QPushButton *>(QStringLiteral("btn_save4u"))->text(),
+             QStringLiteral("您尚未登录，请点击此处登录"));
+    QVERIFY(m_window->findChild<QPushButton *>(QStringLiteral("title_loginBtn"))->isVisible());
+
+    // A second start of the program sends no statistics.
+    m_window.reset();
+    createWindow();
+    for (const QString &path : tabs)
+        QTRY_COMPARE(requestsFor(path), 2);
+    QTest::qWait(200);
+    QCOMPARE(requestsFor(QStringLiteral("/tongji/interface.php")), statistics);
+}
+
+void TestMainWindow::statisticsAddress_data()
+{
+    using Interface = StatisticsAddress::Interface;
+    QTest::addColumn<QList<Interface>>("interfaces");
+    QTest::addColumn<QString>("address");
+    const Interface lo{QStringLiteral("00:00:00:00:00:00"), true};
+    const Interface eth{QStringLiteral("52:54:00:12:34:56"), false};
+    const Interface wlan{QStringLiteral("A0:B1:C2:D3:E4:F5"), false};
+    QTest::newRow("second entry") << QList<Interface>{lo, eth, wlan} << eth.hardwareAddress;
+    QTest::newRow("second entry even when empty")
+        << QList<Interface>{lo, Interface{QString(), false}} << QString();
+    QTest::newRow("one interface") << QList<Interface>{eth} << eth.hardwareAddress;
+    QTest::newRow("only loopback") << QList<Interface>{lo} << QString();
+    QTest::newRow("none") << QList<Interface>{} << QString();
+}
+
+void TestMainWindow::statisticsAddress()
+{
+    QFETCH(QList<StatisticsAddress::Interface>, interfaces);
+    QFETCH(QString, address);
+    QCOMPARE(StatisticsAddress::choose(interfaces), address);
+}
+
+void TestMainWindow::tabs_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("pane");
+    QTest::newRow("first") << "FirstTabButton" << 0 << "firstPage";
+    QTest::newRow("second") << "SecondTabButton" << 1 << "secondPage";
+    QTest::newRow("third") << "ThirdTabButton" << 2 << "thirdPage";
+    QTest::newRow("fifth shows fourthPage") << "FifthTabButton" << 4 << "fourthPage";
+}
+
+void TestMainWindow::tabs()
+{
+    QFETCH(QString, button);
+    QFETCH(int, index);
+    QFETCH(QString, pane);
+    createWindow();
+    auto *stack = child<QStackedWidget>("stackedWidget");
+    QCOMPARE(stack->currentIndex(), 0);
+    QVERIFY(!child<QToolButton>("FirstTabButton")->isEnabled());
+
+    // From another tab, so that the first tab's row changes too.
+    QTest::mouseClick(child<QToolButton>("ThirdTabButton"), Qt::LeftButton);
+    QTest::mouseClick(m_window->findChild<QToolButton *>(button), Qt::LeftButton);
+    QCOMPARE(stack->currentIndex(), index);
+    QCOMPARE(stack->currentWidget()->findChild<SWebBrowser *>()->objectName(), pane);
+    for (const char *name : {"FirstTabButton", "SecondTabButton", "ThirdTabButton",
+                             "FourthTabButton", "FifthTabButton"})
+        QCOMPARE(child<QToolButton>(name)->isEnabled(), button != QLatin1String(name));
+    QCOMPARE(stack->widget(3)->findChild<SWebBrowser *>()->objectName(),
+             QStringLiteral("fifthPage"));
+}
+
+void TestMainWindow::navigationStateFollowsTheShownTab()
+{
+    createWindow();
+    auto *back = child<QPushButton>("btn_back");
+    auto *forward = child<QPushButton>("btn_forward");
+    WebAxWidget *first = child<SWebBrowser>("firstPage")->webAxWidget();
+    WebAxWidget *second = child<SWebBrowser>("secondPage")->webAxWidget();
+    WebAxWidget *home = child<SWebBrowser>("fifthPage")->webAxWidget();
+    QVERIFY(!back->isEnabled() && !forward->isEnabled());
+
+    // A control on a hidden tab changes only its stored state.
+    emit second->CommandStateChange(WebAxWidget::NavigateBack, true);
+    QVERIFY(!back->isEnabled());
+    QTest::mouseClick(child<QToolButton>("SecondTabButton"), Qt::LeftButton);
+    QVERIFY(back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+
+    // The shown tab's control changes the buttons at once.
+    emit second->CommandStateChange(WebAxWidget::NavigateForward, true);
+    QVERIFY(forward->isEnabled());
+    emit second->CommandStateChange(3, false); // not a navigation command
+    QVERIFY(forward->isEnabled() && back->isEnabled());
+
+    QTest::mouseClick(child<QToolButton>("FirstTabButton"), Qt::LeftButton);
+    QVERIFY(!back->isEnabled() && !forward->isEnabled());
+    emit first->CommandStateChange(WebAxWidget::NavigateForward, true);
+    QVERIFY(forward->isEnabled());
+
+    // The personal tab's control is not followed.
+    emit home->CommandStateChange(WebAxWidget::NavigateBack, true);
+    QVERIFY(!back->isEnabled());
+}
+
+void TestMainWindow::navigationButtonsDriveTheShownTab()
+{
+    createWindow();
+    WebAxWidget *first = child<SWebBrowser>("firstPage")->webAxWidget();
+    QTRY_COMPARE(first->url().path(), QStringLiteral("/client2/zhe.html"));
+    QVERIFY(
+        BrowserTestUtil::loadAndWait(*first, m_server->url(QStringLiteral("/client2/next.html"))));
+    auto *back = child<QPushButton>("btn_back");
+    QTRY_VERIFY(back->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    QTRY_COMPARE(first->url().path(), QStringLiteral("/client2/zhe.html"));
+    auto *forward = child<QPushButton>("btn_forward");
+    QTRY_VERIFY(forward->isEnabled());
+    QTRY_VERIFY(!back->isEnabled());
+    QTest::mouseClick(forward, Qt::LeftButton);
+    QTRY_COMPARE(first->url().path(), QStringLiteral("/client2/next.html"));
+
+    const int before = requestsFor(QStringLiteral("/client2/next.html"));
+    QTest::mouseClick(child<QPushButton>("btn_fresh"), Qt::LeftButton);
+    QTRY_COMPARE(requestsFor(QStringLiteral("/client2/next.html")), before + 1);
+}
+
+void TestMainWindow::copiedLinkPopsThePopup()
+{
+    createWindow();
+    const QString link = QStringLiteral("https://item.taobao.com/item.htm?id=520813250866&spm=a.b");
+    copy(link);
+    QCOMPARE(popups().size(), 0); // not before the delay
+    QTRY_COMPARE(popups().size(), 1);
+    MessagePopup *popup = popups().first();
+    QPointer<MessagePopup> guard(popup);
+
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(popup->size(), QSize(299, 210));
+    QCOMPARE(popup->pos(), QPoint(available.right() - 299 - 20, available.bottom() - 210));
+    QVERIFY(popup->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    const QByteArray encoded = QUrl::toPercentEncoding(link);
+    QTRY_COMPARE(requestsFor(QStringLiteral("/client2/item.html")), 1);
+    for (const HttpRequest &request : m_server->requests()) {
+        if (request.path() == QLatin1String("/client2/item.html"))
+            QCOMPARE(request.target, "/client2/item.html?url=" + encoded);
+    }
+
+    QTest::mouseClick(popup->findChild<QPushButton *>(QStringLiteral("lookUpBtn")), Qt::LeftButton);
+    QCOMPARE(m_opened.urls.size(), 1);
+    QCOMPARE(m_opened.urls.first().toEncoded(),
+             m_server->url(QStringLiteral("/search.html?url=")).toLatin1() + encoded + "&token=");
+    QVERIFY(!popup->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard.isNull());
+}
+
+void TestMainWindow::popupCloseLinkClosesIt()
+{
+    createWindow();
+    copy(QStringLiteral("https://detail.tmall.com/item.htm?id=7"));
+    QTRY_COMPARE(popups().size(), 1);
+    QPointer<MessagePopup> popup = popups().first();
+    WebAxWidget *page = popup->pane()->webAxWidget();
+    QTRY_VERIFY(evaluate(*page, QStringLiteral("!!document.querySelector('a.close')")).toBool());
+    evaluate(*page, QStringLiteral("document.querySelector('a.close').click()"));
+    QTRY_VERIFY(popup.isNull());
+    QVERIFY(m_opened.urls.isEmpty());
+}
+
+void TestMainWindow::twoLinksGiveTwoPopups()
+{
+    createWindow();
+    copy(QStringLiteral("https://item.taobao.com/item.htm?id=1"));
+    copy(QStringLiteral("https://item.taobao.com/item.htm?id=2"));
+    QTRY_COMPARE(popups().size(), 2);
+    QSet<QString> links;
+    for (MessagePopup *popup : popups())
+        links.insert(QUrlQuery(popup->lookUpUrl())
+                         .queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded));
+    QCOMPARE(links, (QSet<QString>{QStringLiteral("https://item.taobao.com/item.htm?id=1"),
+                                   QStringLiteral("https://item.taobao.com/item.htm?id=2")}));
+    QCOMPARE(popups().first()->pos(), popups().last()->pos());
+}
+
+void TestMainWindow::copiedLinkFillsTheSearchBox_data()
+{
+    QTest::addColumn<bool>("moveToButton");
+    QTest::newRow("fill only") << false;
+    QTest::newRow("fill, raise and point at the button") << true;
+}
+
+void TestMainWindow::copiedLinkFillsTheSearchBox()
+{
+    QFETCH(bool, moveToButton);
+    SettingsStore::instance()->setCopyUrlMode(0);
+    SettingsStore::instance()->setDisplayAndMoveSearchBt(moveToButton);
+    createWindow();
+    WebAxWidget *first = child<SWebBrowser>("firstPage")->webAxWidget();
+    QTRY_VERIFY(evaluate(*first, QStringLiteral("typeof setUrl")).toString() == "function");
+    QTest::mouseClick(child<QToolButton>("SecondTabButton"), Qt::LeftButton);
+    m_window->move(40, 30);
+    QCursor::setPos(0, 0);
+
+    const QString link = QStringLiteral("https://item.taobao.com/item.htm?id=9&x=\"'");
+    copy(link);
+    QCOMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), 0);
+    QTRY_COMPARE(
+        evaluate(*first, QStringLiteral("document.getElementById('url').value")).toString(), link);
+    QTest::qWait(400);
+    QCOMPARE(popups().size(), 0);
+    if (moveToButton) {
+        QCOMPARE(QCursor::pos(), m_window->pos() + QPoint(618, 217));
+        QVERIFY(m_window->isVisible());
+    } else {
+        QCOMPARE(QCursor::pos(), QPoint(0, 0));
+    }
+}
+
+void TestMainWindow::otherModesDoNothing_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("2") << 2;
+    QTest::newRow("3") << 3;
+}
+
+void TestMainWindow::otherModesDoNothing()
+{
+    QFETCH(int, mode);
+    SettingsStore::instance()->setCopyUrlMode(mode);
+    createWindow();
+    QTest::mouseClick(child<QToolButton>("SecondTabButton"), Qt::LeftButton);
+    copy(QStringLiteral("https://item.taobao.com/item.htm?id=3"));
+    QTest::qWait(500);
+    QCOMPARE(popups().size(), 0);
+    QCOMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), 1);
+}
+
+void TestMainWindow::closing_data()
+{
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("answer");  // "" (no question), "ok", "cancel", "ok-quit", "ok-tray"
+    QTest::addColumn<QString>("outcome"); // "tray", "quit", "open"
+    QTest::newRow("no question, tray") << false << 1 << ""
+                                       << "tray";
+    QTest::newRow("no question, quit") << false << 0 << ""
+                                       << "quit";
+    QTest::newRow("no question, unknown mode quits") << false << 5 << ""
+                                                     << "quit";
+    QTest::newRow("question accepted, tray") << true << 1 << "ok"
+                                             << "tray";
+    QTest::newRow("question accepted, quit") << true << 0 << "ok"
+                                             << "quit";
+    QTest::newRow("question switched to quit") << true << 1 << "ok-quit"
+                                               << "quit";
+    QTest::newRow("question switched to tray") << true << 0 << "ok-tray"
+                                               << "tray";
+    QTest::newRow("question cancelled, tray mode") << true << 1 << "cancel"
+                                                   << "open";
+    QTest::newRow("question cancelled, quit mode") << true << 0 << "cancel"
+                                                   << "open";
+}
+
+void TestMainWindow::closing()
+{
+    QFETCH(bool, ask);
+    QFETCH(int, mode);
+    QFETCH(QString, answer);
+    QFETCH(QString, outcome);
+    SettingsStore::instance()->setCloseQuestion(ask);
+    SettingsStore::instance()->setCloseMode(mode);
+    createWindow();
+    QVERIFY(m_window->findChild<QSystemTrayIcon *>());
+
+    bool asked = false;
+    if (ask) {
+        QTimer::singleShot(0, this, [&] {
+            auto *question = qobject_cast<FCloseQuestionDlg *>(QApplication::activeModalWidget());
+            QVERIFY(question);
+            asked = true;
+            if (answer == QLatin1String("ok-quit"))
+                question->findChild<QRadioButton *>(QStringLiteral("quitRadioButton"))->click();
+            if (answer == QLatin1String("ok-tray"))
+                question->findChild<QRadioButton *>(QStringLiteral("trayRadioButton"))->click();
+            const char *button = answer == QLatin1String("cancel") ? "cancelBtn" : "okBtn";
+            question->findChild<QPushButton *>(QLatin1String(button))->click();
+        });
+    }
+    // The title bar's close button ends in closeWindow().
+    m_window->closeWindow();
+    QCOMPARE(asked, ask);
+
+    if (outcome == QLatin1String("open")) {
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(SettingsStore::instance()->closeMode(), mode);
+        QVERIFY(m_window->findChild<QSystemTrayIcon *>());
+    } else if (outcome == QLatin1String("tray")) {
+        // Without a tray host (the offscreen platform) it is minimised.
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QVERIFY(!m_window->isVisible());
+        else
+            QTRY_VERIFY(m_window->isMinimized());
+        QVERIFY(m_window->findChild<QSystemTrayIcon *>());
+    } else {
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(!m_window->findChild<QSystemTrayIcon *>());
+    }
+}
+
+void TestMainWindow::quitEntryQuitsWhateverTheMode()
+{
+    SettingsStore::instance()->setCloseQuestion(true);
+    SettingsStore::instance()->setCloseMode(1);
+    createWindow();
+    m_window->st_quitApp();
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!m_window->findChild<QSystemTrayIcon *>());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void TestMainWindow::secondStartShowsAHiddenWindow()
+{
+    createWindow();
+    m_window->hide();
+    m_window->receiveMessage(QString());
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_window->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    m_window->showMinimized();
+    QTRY_VERIFY(m_window->isMinimized());
+    m_window->st_iconActivated(QSystemTrayIcon::DoubleClick);
+    QTRY_VERIFY(!m_window->isMinimized());
+    QVERIFY(m_window->isVisible());
+}
+
+void TestMainWindow::bringToFrontTwiceAndDeactivation()
+{
+    createWindow();
+    m_window->st_iconActivated(QSystemTrayIcon::Trigger);
+    m_window->st_iconActivated(QSystemTrayIcon::DoubleClick);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_window->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(m_window.get(), &deactivate);
+    QVERIFY(!(m_window->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(m_window->isVisible());
+
+    // A window hidden while on top stays hidden when it loses activation.
+    m_window->bringToFront();
+    m_window->hide();
+    QApplication::sendEvent(m_window.get(), &deactivate);
+    QVERIFY(!m_window->isVisible());
+
+    // The context menu does not bring the window to the front.
+    m_window->st_iconActivated(QSystemTrayIcon::Context);
+    QVERIFY(!m_window->isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,245 @@
+#include "ClientCall.h"
+#include "MessagePopup.h"
+#include "MessagePopupEx.h"
+#include "SWebBrowser.h"
+#include "TestHttpServer.h"
+#include "TestProfile.h"
+#include "TitleBar.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+class TestPopups : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { TestProfile::setUp(); }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void hoverAndCloseTimer_data();
+    void hoverAndCloseTimer();
+    void autoCloseWhenAsked();
+    void lookUpAddress_data();
+    void lookUpAddress();
+    void ctrlSLooksUp();
+    void onlyCancelMsgWindowCloses();
+    void titleBarCloseDeletes();
+    void messagePopupShowsWhatItIsGiven_data();
+    void messagePopupShowsWhatItIsGiven();
+
+private:
+    void sendEvent(QWidget *widget, QEvent::Type type)
+    {
+        QEvent event(type);
+        QApplication::sendEvent(widget, &event);
+    }
+    void deleteLater() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    TestHttpServer *m_server = nullptr;
+    OpenedUrls m_opened;
+};
+
+void TestPopups::initTestCase()
+{
+    m_server = new TestHttpServer(this);
+    qputenv("REBATO_SERVICE_HOST", m_server->hostAndPort().toLatin1());
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_opened, "open");
+}
+
+void TestPopups::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+void TestPopups::init()
+{
+    m_opened.urls.clear();
+}
+
+void TestPopups::hoverAndCloseTimer_data()
+{
+    QTest::addColumn<QList<int>>("events"); // QEvent::Enter / QEvent::Leave
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("never entered") << QList<int>{} << false;
+    QTest::newRow("entered, still inside") << QList<int>{QEvent::Enter} << false;
+    QTest::newRow("entered and left") << QList<int>{QEvent::Enter, QEvent::Leave} << true;
+    QTest::newRow("left and came back")
+        << QList<int>{QEvent::Enter, QEvent::Leave, QEvent::Enter} << false;
+    QTest::newRow("came back and left again")
+        << QList<int>{QEvent::Enter, QEvent::Leave, QEvent::Enter, QEvent::Leave} << true;
+}
+
+void TestPopups::hoverAndCloseTimer()
+{
+    QFETCH(QList<int>, events);
+    QFETCH(bool, closes);
+    QPointer<MessagePopupEx> popup = new MessagePopupEx;
+    popup->setText(QStringLiteral("text"));
+    popup->showPopup(false);
+    auto *timer = popup->findChild<QTimer *>(QStringLiteral("closeTimer"));
+    for (int type : events)
+        sendEvent(popup, QEvent::Type(type));
+    // The program waits 5 seconds after the mouse left.
+    QCOMPARE(timer->isActive(), closes);
+    if (closes)
+        QCOMPARE(timer->interval(), PopupBase::kCloseDelayMs);
+
+    // The same sequence with a short delay, to see it close.
+    delete popup;
+    popup = new MessagePopupEx;
+    popup->setCloseDelay(30);
+    popup->showPopup(false);
+    for (int type : events)
+        sendEvent(popup, QEvent::Type(type));
+    QTest::qWait(150);
+    deleteLater();
+    QCOMPARE(popup.isNull(), closes);
+    delete popup;
+}
+
+void TestPopups::autoCloseWhenAsked()
+{
+    QPointer<MessagePopupEx> popup = new MessagePopupEx;
+    popup->setCloseDelay(30);
+    popup->showPopup(true);
+    QTRY_VERIFY(popup.isNull());
+}
+
+void TestPopups::lookUpAddress_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QByteArray>("query");
+    QTest::newRow("plain, logged out")
+        << "https://item.taobao.com/item.htm?id=1"
+        << "" << QByteArray("url=https%3A%2F%2Fitem.taobao.com%2Fitem.htm%3Fid%3D1&token=");
+    QTest::newRow("delimiters and non-ASCII, with token")
+        << QStringLiteral("http://a.tmall.com/i1.htm?x=1&y=中 #") << "t0k"
+        << QByteArray(
+               "url=http%3A%2F%2Fa.tmall.com%2Fi1.htm%3Fx%3D1%26y%3D%E4%B8%AD%20%23&token=t0k");
+}
+
+void TestPopups::lookUpAddress()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, token);
+    QFETCH(QByteArray, query);
+    auto *popup = new MessagePopup;
+    popup->token = token;
+    popup->setLink(link);
+    QCOMPARE(popup->lookUpUrl().toEncoded(),
+             m_server->url(QStringLiteral("/search.html?")).toLatin1() + query);
+    QCOMPARE(popup->lookUpUrl().path(), QStringLiteral("/search.html"));
+    // The item page gets the same encoded link, without a token.
+    QTRY_COMPARE(m_server->requests().isEmpty() ? QByteArray() : m_server->requests().last().target,
+                 "/client2/item.html?url=" + query.left(query.indexOf("&token=")).mid(4));
+    popup->showPopup(false);
+    QTest::mouseClick(popup->findChild<QPushButton *>(QStringLiteral("lookUpBtn")), Qt::LeftButton);
+    QCOMPARE(m_opened.urls.size(), 1);
+    QCOMPARE(m_opened.urls.first(), popup->lookUpUrl());
+    deleteLater();
+}
+
+void TestPopups::ctrlSLooksUp()
+{
+    QPointer<MessagePopupEx> popup = new MessagePopupEx;
+    popup->setUrl(QStringLiteral("http://example.com/news?id=3?token=abc"));
+    popup->showPopup(false);
+    QApplication::setActiveWindow(popup);
+    QVERIFY(QTest::qWaitForWindowActive(popup));
+    // Through the window system, where shortcuts are matched.
+    QTest::keyClick(popup->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+    // A shortcut clicks its button as an animated click, a moment later.
+    QTRY_COMPARE(m_opened.urls,
+                 QList<QUrl>{QUrl(QStringLiteral("http://example.com/news?id=3?token=abc"))});
+    deleteLater();
+    QVERIFY(popup.isNull());
+}
+
+void TestPopups::onlyCancelMsgWindowCloses()
+{
+    QPointer<MessagePopup> popup = new MessagePopup;
+    popup->showPopup(false);
+    ClientCall *bridge = popup->pane()->clientCall();
+    for (const char *name : {"cancelMsgWindow", "OpenUrlx", "CancelMsgWindow "})
+        QCOMPARE(bridge->invoke(QLatin1String(name), QString()), QString());
+    deleteLater();
+    QVERIFY(popup && popup->isVisible());
+    QCOMPARE(bridge->invoke(QStringLiteral("CancelMsgWindow"), QStringLiteral("x")), QString());
+    QVERIFY(!popup->isVisible());
+    deleteLater();
+    QVERIFY(popup.isNull());
+}
+
+void TestPopups::titleBarCloseDeletes()
+{
+    QPointer<MessagePopupEx> popup = new MessagePopupEx;
+    popup->showPopup(false);
+    QCOMPARE(popup->findChild<TitleBar *>()->text(), QStringLiteral("消息提醒"));
+    QTest::mouseClick(popup->findChild<TitleBar *>()->getCloseBtn(), Qt::LeftButton);
+    deleteLater();
+    QVERIFY(popup.isNull());
+    QVERIFY(m_opened.urls.isEmpty());
+}
+
+void TestPopups::messagePopupShowsWhatItIsGiven_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<bool>("title");
+    QTest::addColumn<bool>("text");
+    QTest::newRow("text only") << false << false << true;
+    QTest::newRow("title and text") << false << true << true;
+    QTest::newRow("everything") << true << true << true;
+}
+
+void TestPopups::messagePopupShowsWhatItIsGiven()
+{
+    QFETCH(bool, picture);
+    QFETCH(bool, title);
+    QFETCH(bool, text);
+    MessagePopupEx popup;
+    if (picture) {
+        QPixmap pixmap(40, 40);
+        pixmap.fill(Qt::red);
+        popup.setPixmap(pixmap);
+    }
+    if (title)
+        popup.setTitle(QStringLiteral("返利到账"));
+    if (text)
+        popup.setText(QStringLiteral("您有一笔返利已到账"));
+    popup.showPopup(false);
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    auto *icon = popup.findChild<QLabel *>(QStringLiteral("iconLabel"));
+    auto *titleLabel = popup.findChild<QLabel *>(QStringLiteral("titleLabel"));
+    auto *textEdit = popup.findChild<QTextEdit *>(QStringLiteral("textEdit"));
+    QCOMPARE(icon->isVisible(), picture);
+    QCOMPARE(titleLabel->isVisible(), title);
+    QCOMPARE(textEdit->isVisible(), text);
+    QCOMPARE(textEdit->toPlainText(), QStringLiteral("您有一笔返利已到账"));
+    // Hidden parts take no room: the text starts at the frame's left edge.
+    if (!picture)
+        QVERIFY(textEdit->mapTo(&popup, QPoint()).x() < 20);
+    QCOMPARE(popup.size(), QSize(299, 210));
+}
+
+QTEST_MAIN(TestPopups)
+#include "tst_popups.moc"
