@@ -11,6 +11,7 @@
 #include "SkinPath.h"
 #include "StatisticsAddress.h"
 #include "TitleBar.h"
+#include "Timing.h"
 #include "WebAxWidget.h"
 #include "WebService.h"
 
@@ -77,6 +78,12 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow()
 {
     delete ui;
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    SMainWindow::showEvent(event);
+    Timing::mark("main window shown");
 }
 
 void MainWindow::addTitleBarWidgets()

@@ -6,6 +6,7 @@
 #include "MessagePopup.h"
 #include "SWebBrowser.h"
 #include "SettingsStore.h"
+#include "Timing.h"
 
 #include <QCursor>
 #include <QTimer>
@@ -20,6 +21,7 @@ enum CopyUrlMode
 
 void MainWindow::st_clipboardTextChanged(const QString &value)
 {
+    Timing::mark("link recognised");
     SettingsStore *store = SettingsStore::instance();
     switch (store->copyUrlMode()) {
     case FillSearchBox:

@@ -1,6 +1,7 @@
 #include "PopupBase.h"
 
 #include "TitleBar.h"
+#include "Timing.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -12,6 +13,9 @@ PopupBase::PopupBase(const QString &title)
     , m_closeTimer(new QTimer(this))
 {
     setWindowFlags(Qt::Drawer | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A popup appears while the user works elsewhere: it does not take the
+    // keyboard from the window they are typing in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setResizeEnable(false);
     m_titleBar->setText(title);
     m_closeTimer->setObjectName(QStringLiteral("closeTimer"));
@@ -40,6 +44,12 @@ void PopupBase::showPopup(bool autoClose)
 void PopupBase::closeWindow()
 {
     st_displayDone();
+}
+
+void PopupBase::showEvent(QShowEvent *event)
+{
+    SDialog::showEvent(event);
+    Timing::mark("popup shown");
 }
 
 bool PopupBase::event(QEvent *event)

@@ -36,6 +36,7 @@ protected:
     // Places the popup once its form has its size.
     void placeAtScreenCorner();
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
     QUrl m_lookUpUrl;
 
