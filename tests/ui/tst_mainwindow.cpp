@@ -11,8 +11,10 @@
 #include "TestProfile.h"
 #include "WebAxWidget.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -62,6 +64,9 @@ private slots:
     void copiedLinkFillsTheSearchBox();
     void otherModesDoNothing_data();
     void otherModesDoNothing();
+    void externalPages_data();
+    void externalPages();
+    void menusWhileLoggedOut();
     void closing_data();
     void closing();
     void quitEntryQuitsWhateverTheMode();
@@ -392,6 +397,71 @@ void TestMainWindow::otherModesDoNothing()
     QTest::qWait(500);
     QCOMPARE(popups().size(), 0);
     QCOMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), 1);
+}
+
+void TestMainWindow::externalPages_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("address"); // on the service host
+    QTest::newRow("customer service") << "btn_customService"
+                                      << "/page/portalpage/wpa.php?uin=800018888&f=1&ty=1&aty=0&a=";
+    QTest::newRow("feedback") << "btn_feedback"
+                              << "/fadeback.html?token=";
+    QTest::newRow("details") << "btn_detail"
+                             << "/home.html";
+    QTest::newRow("about") << "关于我们"
+                           << "/about/index.html";
+    QTest::newRow("web site") << "瑞返宝网站"
+                              << "/default.html";
+    QTest::newRow("online help") << "在线帮助"
+                                 << "/page/portalpage/wpa.php?uin=800018888&f=1&ty=1&aty=0&a=";
+}
+
+void TestMainWindow::externalPages()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, address);
+    createWindow();
+    if (auto *button = m_window->findChild<QPushButton *>(trigger)) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+        const QList<QAction *> actions =
+            m_window->findChildren<QAction *>(Qt::FindDirectChildrenOnly);
+        auto action = std::find_if(actions.cbegin(), actions.cend(),
+                                   [&](QAction *a) { return a->text() == trigger; });
+        QVERIFY(action != actions.cend());
+        (*action)->trigger();
+    }
+    QCOMPARE(m_opened.urls.size(), 1);
+    QCOMPARE(m_opened.urls.first().toString(), m_server->url(address));
+}
+
+void TestMainWindow::menusWhileLoggedOut()
+{
+    createWindow();
+    const auto texts = [](QMenu *menu) {
+        QStringList list;
+        for (QAction *action : menu->actions())
+            list << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return list;
+    };
+    QList<QMenu *> menus = m_window->findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(menus.size(), 2);
+    const QStringList main{"用户中心",   "-",        "系统设置", "检查更新", "在线帮助",
+                           "瑞返宝网站", "关于我们", "-",        "退出"};
+    const QStringList tray{"打开主面板", "用户中心", "-", "退出"};
+    QVERIFY(texts(menus[0]) == main || texts(menus[1]) == main);
+    QVERIFY(texts(menus[0]) == tray || texts(menus[1]) == tray);
+    for (QAction *action : m_window->findChildren<QAction *>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
+
+    // The menu button opens the main menu below itself.
+    auto *button = m_window->findChild<QPushButton *>(QStringLiteral("title_menuBtn"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QMenu *mainMenu = texts(menus[0]) == main ? menus[0] : menus[1];
+    QTRY_VERIFY(mainMenu->isVisible());
+    QCOMPARE(mainMenu->pos(), button->mapToGlobal(QPoint(0, 22)));
+    mainMenu->hide();
 }
 
 void TestMainWindow::closing_data()
