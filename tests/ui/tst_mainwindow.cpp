@@ -460,7 +460,8 @@ void TestMainWindow::menusWhileLoggedOut()
     QTest::mouseClick(button, Qt::LeftButton);
     QMenu *mainMenu = texts(menus[0]) == main ? menus[0] : menus[1];
     QTRY_VERIFY(mainMenu->isVisible());
-    QCOMPARE(mainMenu->pos(), button->mapToGlobal(QPoint(0, 22)));
+    // (The style may put a margin of a few pixels around the menu.)
+    QVERIFY((mainMenu->pos() - button->mapToGlobal(QPoint(0, 22))).manhattanLength() <= 6);
     mainMenu->hide();
 }
 
