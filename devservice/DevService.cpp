@@ -133,14 +133,15 @@ DevService::DevService(const Options &options, QObject *parent)
         {QStringLiteral("/about/index.html"), &DevService::simplePage},
         {QStringLiteral("/home.html"), &DevService::simplePage},
         {QStringLiteral("/default.html"), &DevService::simplePage},
+        {QStringLiteral("/page/portalpage/wpa.php"), &DevService::simplePage},
         {QStringLiteral("/"), &DevService::simplePage},
     };
     connect(m_server, &HttpServer::requestAnswered, this,
             [this](const HttpRequest &request, int status) {
-                emit requestLogged(
-                    QStringLiteral("%1 %2 %3")
-                        .arg(QString::fromLatin1(request.method), loggedTarget(request.target))
-                        .arg(status));
+                // One arg() call: a "%2" inside the target must stay as it is.
+                emit requestLogged(QStringLiteral("%1 %2 %3")
+                                       .arg(QString::fromLatin1(request.method),
+                                            loggedTarget(request.target), QString::number(status)));
             });
 }
 
@@ -488,6 +489,10 @@ HttpResponse DevService::simplePage(const HttpRequest &request)
           QStringLiteral("<p>下载瑞返宝客户端，复制淘宝、天猫商品链接，自动提醒返利。</p>")}},
         {QStringLiteral("/default.html"),
          {QStringLiteral("瑞返宝"), QStringLiteral("<p>欢迎访问瑞返宝。</p>")}},
+        {QStringLiteral("/page/portalpage/wpa.php"),
+         {QStringLiteral("在线客服"),
+          QStringLiteral("<p>客服在线时间：每天 9:00-22:00。</p><p "
+                         "class=\"muted\">这是参考服务的客服页面。</p>")}},
         {QStringLiteral("/"),
          {QStringLiteral("瑞返宝参考服务"),
           QStringLiteral(

@@ -269,6 +269,11 @@ void TestDevService::statisticsAccepted()
     QTRY_COMPARE(m_log.size(), 1);
     QCOMPARE(m_log.first(),
              QStringLiteral("GET /tongji/interface.php?v=1.0.0.1&c=00:1A:2B:3C:4D:5E&t=2 200"));
+    // Escapes in the address are logged as they came.
+    WebService::instance()->visitUrl(
+        QStringLiteral("http://%1/client2/item.html?url=a%2Fb%3A").arg(m_service->hostAndPort()));
+    QTRY_COMPARE(m_log.size(), 2);
+    QCOMPARE(m_log.last(), QStringLiteral("GET /client2/item.html?url=a%2Fb%3A 200"));
 }
 
 void TestDevService::registeredAccountsLogIn()
