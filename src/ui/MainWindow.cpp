@@ -4,14 +4,16 @@
 #include "ClickedLabel.h"
 #include "ClientCall.h"
 #include "ClipboardParser.h"
+#include "MessageMgr.h"
 #include "SWebBrowser.h"
 #include "ServiceHost.h"
 #include "ServicePaths.h"
 #include "SettingsStore.h"
 #include "SkinPath.h"
 #include "StatisticsAddress.h"
-#include "TitleBar.h"
 #include "Timing.h"
+#include "TitleBar.h"
+#include "UserCenterDlg.h"
 #include "WebAxWidget.h"
 #include "WebService.h"
 
@@ -55,17 +57,26 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(ui->tabFrame, &DragFrame::FrameMove, this, &MainWindow::st_moveSelf);
     initTabButton();
-    loadLoggedOutPages();
+    loadPages(QString());
+    connectPanes();
 
     ui->ticker_info->hide();
     ui->saveLabel->setPixmap(QPixmap(skinFile(QStringLiteral("saveLabel.png"))));
     ui->btn_save4u->setText(tr("您尚未登录，请点击此处登录"));
 
+    scheduleAutoLogin();
     sendFirstStartStatistics();
 
     m_clipboardParser = new ClipboardParser(this);
     connect(m_clipboardParser, &ClipboardParser::sl_ClipboardTextChanged, this,
             &MainWindow::st_clipboardTextChanged);
+
+    m_messageMgr = std::make_unique<MessageMgr>();
+    m_userCenter = new UserCenterDlg(this);
+    connect(m_userCenter, &UserCenterDlg::bindFinished, this, &MainWindow::st_bindFinished);
+    connect(m_userCenter, &UserCenterDlg::closeUserCenterDlg, this,
+            &MainWindow::st_CloseUserCenterDlg);
+    m_userCenterOpen = false;
 
     // Back and forward are tracked for every tab but the personal one.
     for (SWebBrowser *pane : {ui->firstPage, ui->secondPage, ui->thirdPage, ui->fourthPage}) {
@@ -93,6 +104,7 @@ void MainWindow::addTitleBarWidgets()
     m_loginButton = new QPushButton;
     m_loginButton->setObjectName(QStringLiteral("title_loginBtn"));
     m_loginButton->setCursor(Qt::PointingHandCursor);
+    connect(m_loginButton, &QPushButton::clicked, this, &MainWindow::st_login);
     layout->addWidget(m_loginButton);
 
     m_welcomeLabel = new ClickedLabel;
@@ -100,6 +112,7 @@ void MainWindow::addTitleBarWidgets()
     m_welcomeLabel->setPixmap(QPixmap(skinFile(QStringLiteral("welcomeLabel.png"))));
     m_welcomeLabel->setCursor(Qt::PointingHandCursor);
     m_welcomeLabel->hide();
+    connect(m_welcomeLabel, &ClickedLabel::Clicked, this, &MainWindow::on_btn_save4u_clicked);
     layout->addWidget(m_welcomeLabel);
 
     m_userNameLabel = new ClickedLabel;
@@ -109,6 +122,7 @@ void MainWindow::addTitleBarWidgets()
     white.setColor(QPalette::WindowText, Qt::white);
     m_userNameLabel->setPalette(white);
     m_userNameLabel->hide();
+    connect(m_userNameLabel, &ClickedLabel::Clicked, this, &MainWindow::on_btn_save4u_clicked);
     layout->addWidget(m_userNameLabel);
 
     m_menuButton = new QPushButton;
@@ -120,30 +134,32 @@ void MainWindow::addTitleBarWidgets()
     layout->setSpacing(12);
 }
 
-// Every pane starts on its page for a logged-out user; the first three may
-// call the window through the script bridge.
-void MainWindow::loadLoggedOutPages()
+void MainWindow::loadPages(const QString &token)
 {
-    const struct
-    {
-        SWebBrowser *pane;
-        QWidget *page;
-        QLatin1String path;
-        bool bridged;
-    } panes[] = {
-        {ui->firstPage, ui->stackedWidgetPage1, ServicePath::kZheTab, true},
-        {ui->secondPage, ui->stackedWidgetPage2, ServicePath::kTemaiTab, true},
-        {ui->thirdPage, ui->stackedWidgetPage3, ServicePath::kMallTab, true},
-        {ui->fourthPage, ui->stackedWidgetPage5, ServicePath::kHelpTab, false},
-        {ui->fifthPage, ui->stackedWidgetPage4, ServicePath::kHomeTab, false},
+    const QString query = token.isEmpty() ? QString() : ServicePath::kTokenQuery + token;
+    const std::pair<SWebBrowser *, QLatin1String> panes[] = {
+        {ui->firstPage, ServicePath::kZheTab},  {ui->secondPage, ServicePath::kTemaiTab},
+        {ui->thirdPage, ServicePath::kMallTab}, {ui->fourthPage, ServicePath::kHelpTab},
+        {ui->fifthPage, ServicePath::kHomeTab},
     };
-    for (const auto &entry : panes) {
-        entry.pane->callControl(QStringLiteral("Navigate(const QString&)"),
-                                ServiceHost::url(entry.path));
-        if (entry.bridged)
-            connect(entry.pane->clientCall(), &ClientCall::CppCall, this, &MainWindow::CppCall);
-        m_pageControls.insert(entry.page, entry.pane->webAxWidget());
+    for (const auto &[pane, path] : panes) {
+        pane->callControl(QStringLiteral("Navigate(const QString&)"),
+                          ServiceHost::url(path) + query);
     }
+}
+
+// The first three tabs' pages may call the window through the script bridge.
+void MainWindow::connectPanes()
+{
+    for (SWebBrowser *pane : {ui->firstPage, ui->secondPage, ui->thirdPage})
+        connect(pane->clientCall(), &ClientCall::CppCall, this, &MainWindow::CppCall);
+    m_pageControls = {
+        {ui->stackedWidgetPage1, ui->firstPage->webAxWidget()},
+        {ui->stackedWidgetPage2, ui->secondPage->webAxWidget()},
+        {ui->stackedWidgetPage3, ui->thirdPage->webAxWidget()},
+        {ui->stackedWidgetPage4, ui->fifthPage->webAxWidget()},
+        {ui->stackedWidgetPage5, ui->fourthPage->webAxWidget()},
+    };
 }
 
 // Once per profile, the service learns that the client was installed.
@@ -238,11 +254,6 @@ void MainWindow::st_web_CommandStateChange(int cmd, bool on)
         if (shown)
             ui->btn_back->setEnabled(on);
     }
-}
-
-QString MainWindow::CppCall(const QString &, const QString &)
-{
-    return QString();
 }
 
 void MainWindow::st_settingsChange()

@@ -8,8 +8,13 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include <memory>
+
 class ClickedLabel;
 class ClipboardParser;
+class MessageMgr;
+class SWebBrowser;
+class UserCenterDlg;
 class QAction;
 class QMenu;
 class QPushButton;
@@ -49,6 +54,8 @@ public slots:
     void on_SecondTabButton_clicked();
     void on_ThirdTabButton_clicked();
     void on_FifthTabButton_clicked();
+    void on_FourthTabButton_clicked();
+    void on_btn_save4u_clicked();
     void on_btn_customService_clicked();
     void on_btn_fresh_clicked();
     void on_btn_forward_clicked();
@@ -64,6 +71,12 @@ public slots:
     void st_settingsChange();
     void st_quitApp();
     void st_moveSelf(QPoint pos);
+    void st_login();
+    void st_changeUser();
+    void st_userCentered(bool loadMainWindows);
+    void st_userCentered();
+    void st_bindFinished(void *bindInfo);
+    void st_CloseUserCenterDlg();
 
 protected:
     bool event(QEvent *event) override;
@@ -81,7 +94,14 @@ private:
     void createActions();
     void buildMainMenu(bool withChangeUser);
     void buildTrayMenu(bool withChangeUser);
-    void loadLoggedOutPages();
+    // Every pane's page, with "?token=" and the token when one is given, in
+    // the order firstPage, secondPage, thirdPage, fourthPage, fifthPage.
+    void loadPages(const QString &token);
+    void connectPanes();
+    void loggedInRefresh();
+    void loggedOutReset();
+    void closeOtherWindows();
+    void scheduleAutoLogin();
     void sendFirstStartStatistics();
     // Shows the tab at `index` (its stacked page has the same index).
     void selectTab(int index);
@@ -111,6 +131,8 @@ private:
     ClickedLabel *m_welcomeLabel = nullptr;
     ClickedLabel *m_userNameLabel = nullptr;
     ClipboardParser *m_clipboardParser = nullptr;
+    UserCenterDlg *m_userCenter = nullptr;
+    std::unique_ptr<MessageMgr> m_messageMgr;
     QMap<WebAxWidget *, NavigationState> m_navigationStates;
     UserData m_user;
 };

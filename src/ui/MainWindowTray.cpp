@@ -37,6 +37,9 @@ void MainWindow::createActions()
     m_quitAction = action("menu_icon3.png", tr("退出"));
     m_changeUserAction = action("menu_icon4.png", tr("更改用户"));
 
+    connect(m_userCenterAction, &QAction::triggered, this,
+            qOverload<>(&MainWindow::st_userCentered));
+    connect(m_changeUserAction, &QAction::triggered, this, &MainWindow::st_changeUser);
     connect(m_openMainAction, &QAction::triggered, this, &MainWindow::st_oopenMainwindow);
     connect(m_helpAction, &QAction::triggered, this, &MainWindow::on_btn_customService_clicked);
     connect(m_webAction, &QAction::triggered, this, &MainWindow::st_openrebatoWeb);

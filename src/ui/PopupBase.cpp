@@ -1,7 +1,7 @@
 #include "PopupBase.h"
 
-#include "TitleBar.h"
 #include "Timing.h"
+#include "TitleBar.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -16,6 +16,8 @@ PopupBase::PopupBase(const QString &title)
     // A popup appears while the user works elsewhere: it does not take the
     // keyboard from the window they are typing in.
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Closed from outside (a change of user closes every window): gone too.
+    setAttribute(Qt::WA_DeleteOnClose);
     setResizeEnable(false);
     m_titleBar->setText(title);
     m_closeTimer->setObjectName(QStringLiteral("closeTimer"));

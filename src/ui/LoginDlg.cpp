@@ -1,0 +1,204 @@
+#include "LoginDlg.h"
+#include "ui_LoginDlg.h"
+
+#include "OtherLoginDlg.h"
+#include "SMessageBox.h"
+#include "ServiceHost.h"
+#include "ServicePaths.h"
+#include "SettingsStore.h"
+#include "SkinPath.h"
+#include "TitleBar.h"
+#include "WebRegsiter.h"
+#include "WebService.h"
+
+#include <QDesktopServices>
+#include <QLoggingCategory>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcLogin, "rebato.login")
+
+LoginDlg::LoginDlg(QWidget *parent)
+    : SDialog(parent)
+    , ui(new Ui::LoginDlg)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::Drawer | Qt::WindowStaysOnTopHint);
+    setResizeEnable(false);
+    m_titleBar->setText(QString());
+
+    SettingsStore *store = SettingsStore::instance();
+    QString user, password;
+    store->loadAccount(user, password);
+    ui->ID_lineEdit->setText(user);
+    ui->passWord_lineEdit->setText(password);
+    ui->savePasswordCheckBtn->setChecked(store->savePassword());
+    ui->autoLoginCheckBtn->setChecked(store->autoLogin());
+
+    WebService *service = WebService::instance();
+    connect(service, &WebService::getUserInfoFinished, this, &LoginDlg::st_getUserInfoFinished);
+    connect(service, &WebService::getPictureFinished, this, &LoginDlg::st_getPictureFinished);
+    connect(ui->loginFrame, &DragFrame::FrameMove, this, &LoginDlg::st_moveSelf);
+
+    if (store->autoLogin() && !user.isEmpty() && !password.isEmpty())
+        QTimer::singleShot(0, this, &LoginDlg::on_btn_login_clicked);
+}
+
+LoginDlg::~LoginDlg()
+{
+    delete ui;
+}
+
+void LoginDlg::on_btn_login_clicked()
+{
+    const QString user = ui->ID_lineEdit->text();
+    const QString password = ui->passWord_lineEdit->text();
+    if (user.isEmpty() || password.isEmpty()) {
+        SMessageBox box(this);
+        box.setText(tr("用户名或密码不能为空。"));
+        box.exec();
+        return;
+    }
+    m_requestId = WebService::instance()->getUserInfo(user, password);
+    setEnabled(false);
+}
+
+void LoginDlg::st_getUserInfoFinished(uint id, bool succeed, const QByteArray &byteArray)
+{
+    if (id != m_requestId)
+        return;
+    if (!succeed) { // network error or time-out: the user may try again
+        setEnabled(true);
+        return;
+    }
+    const qsizetype zero = byteArray.indexOf('\0');
+    const QString reply = QString::fromLatin1(zero < 0 ? byteArray : byteArray.left(zero));
+    UserData read;
+    if (!readLoginReply(reply, read)) {
+        showLoginFailed();
+        return;
+    }
+    m_user = read;
+    m_noSave = false;
+    fetchAvatarOrFinish();
+}
+
+void LoginDlg::fetchAvatarOrFinish()
+{
+    if (m_user.photo.isEmpty()) {
+        finishLogin();
+        return;
+    }
+    m_requestId = WebService::instance()->getPicture(QUrl(m_user.photo, QUrl::TolerantMode));
+}
+
+void LoginDlg::st_getPictureFinished(uint id, bool succeed, const QPixmap &pixmap)
+{
+    if (id != m_requestId)
+        return;
+    m_requestId = 0;
+    if (succeed)
+        m_user.pixmap = pixmap;
+    else
+        qCDebug(lcLogin) << "获取头像图片失败!";
+    finishLogin();
+}
+
+void LoginDlg::showLoginFailed()
+{
+    setEnabled(true);
+    SMessageBox box(this);
+    box.setTitle(tr("登录失败"));
+    box.setText(tr("用户名或密码错误，请重新输入。"));
+    box.setIcon(QPixmap(skinFile(QStringLiteral("sysmessagebox_warningFile.png"))));
+    box.exec();
+}
+
+// Only an own-account login remembers its credentials; without the
+// remember box the password is not kept.
+void LoginDlg::finishLogin()
+{
+    setEnabled(true);
+    accept();
+    if (m_noSave)
+        return;
+    SettingsStore *store = SettingsStore::instance();
+    const bool savePassword = ui->savePasswordCheckBtn->isChecked();
+    store->saveAccount(ui->ID_lineEdit->text(),
+                       savePassword ? ui->passWord_lineEdit->text() : QString());
+    store->setSavePassword(savePassword);
+    store->setAutoLogin(ui->autoLoginCheckBtn->isChecked());
+}
+
+void LoginDlg::on_QQLoginBtn_clicked()
+{
+    loginWithProvider(OtherLoginDlg::QQ, QSize(570, 400));
+}
+
+void LoginDlg::on_taobaoLoginBtn_clicked()
+{
+    loginWithProvider(OtherLoginDlg::Taobao, QSize(570, 550));
+}
+
+void LoginDlg::on_sinaLoginBtn_clicked()
+{
+    loginWithProvider(OtherLoginDlg::SinaWeibo, QSize(570, 550));
+}
+
+void LoginDlg::on_JFBLoginBtn_clicked()
+{
+    loginWithProvider(OtherLoginDlg::Alipay, QSize(570, 550));
+}
+
+void LoginDlg::loginWithProvider(int type, QSize size)
+{
+    setEnabled(false);
+    OtherLoginDlg provider(this, type);
+    connect(&provider, &OtherLoginDlg::sl_OtherLoginReply, this, &LoginDlg::st_OtherLoginReply);
+    provider.resize(size);
+    if (provider.exec() != QDialog::Accepted)
+        setEnabled(true);
+    // Accepted: the reply has already fetched the avatar or finished.
+}
+
+// A rejected reply ends like a failed own-account login rather than as a
+// login without a user.
+void LoginDlg::st_OtherLoginReply(const QString &reply)
+{
+    UserData read;
+    if (!readLoginReply(reply, read)) {
+        QTimer::singleShot(0, this, &LoginDlg::showLoginFailed);
+        return;
+    }
+    m_user = read;
+    fetchAvatarOrFinish();
+}
+
+void LoginDlg::on_registerBtn_clicked()
+{
+    WebRegsiter registration(this);
+    connect(&registration, &WebRegsiter::sl_RegistFinished, this, &LoginDlg::st_registFinished);
+    registration.exec();
+}
+
+void LoginDlg::st_registFinished(const QString &strUsername, const QString &strPassword)
+{
+    ui->ID_lineEdit->setText(strUsername);
+    ui->passWord_lineEdit->setText(strPassword);
+    on_btn_login_clicked();
+}
+
+void LoginDlg::on_findPswBtn_clicked()
+{
+    QDesktopServices::openUrl(QUrl(ServiceHost::url(ServicePath::kForgotPassword)));
+}
+
+void LoginDlg::on_autoLoginCheckBtn_clicked(bool check)
+{
+    if (check)
+        ui->savePasswordCheckBtn->setChecked(true);
+}
+
+void LoginDlg::st_moveSelf(QPoint pos)
+{
+    move(this->pos() + pos);
+}

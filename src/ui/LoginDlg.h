@@ -1,0 +1,51 @@
+#pragma once
+
+#include "SDialog.h"
+#include "UserData.h"
+
+namespace Ui {
+class LoginDlg;
+}
+
+// Logging in: with a service account (user name and password sent to the
+// service), through another provider's account, or with a newly registered
+// account. Accepted once the user record (and the avatar, when the account
+// has one) is in; the caller then takes userData().
+class LoginDlg : public SDialog
+{
+    Q_OBJECT
+
+public:
+    explicit LoginDlg(QWidget *parent = nullptr);
+    ~LoginDlg() override;
+
+    UserData userData() const { return m_user; }
+
+private slots:
+    void on_btn_login_clicked();
+    void on_QQLoginBtn_clicked();
+    void on_autoLoginCheckBtn_clicked(bool check);
+    void on_taobaoLoginBtn_clicked();
+    void st_moveSelf(QPoint pos);
+    void st_OtherLoginReply(const QString &reply);
+    void st_getUserInfoFinished(uint id, bool succeed, const QByteArray &byteArray);
+    void st_getPictureFinished(uint id, bool succeed, const QPixmap &pixmap);
+    void on_registerBtn_clicked();
+    void st_registFinished(const QString &strUsername, const QString &strPassword);
+    void on_findPswBtn_clicked();
+    void on_sinaLoginBtn_clicked();
+    void on_JFBLoginBtn_clicked();
+
+private:
+    void loginWithProvider(int type, QSize size);
+    // The reply names a user: read it, then fetch the avatar or finish.
+    bool takeReply(const QString &reply);
+    void fetchAvatarOrFinish();
+    void finishLogin();
+    void showLoginFailed();
+
+    Ui::LoginDlg *ui;
+    uint m_requestId = 0;
+    UserData m_user;
+    bool m_noSave = true;
+};

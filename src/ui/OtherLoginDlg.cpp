@@ -1,0 +1,89 @@
+#include "OtherLoginDlg.h"
+#include "ui_OtherLoginDlg.h"
+
+#include "JsonParser.h"
+#include "ServiceHost.h"
+#include "ServicePaths.h"
+#include "SkinPath.h"
+#include "TitleBar.h"
+#include "WebAxWidget.h"
+
+#include <QLabel>
+#include <QMovie>
+#include <QPointer>
+
+OtherLoginDlg::OtherLoginDlg(QWidget *parent, int type)
+    : SDialog(parent)
+    , ui(new Ui::OtherLoginDlg)
+    , m_waitLabel(new QLabel(this))
+{
+    ui->setupUi(this);
+    setResizeEnable(false);
+    m_titleBar->setText(tr("第三方登录"));
+    ui->WebBrowser->hide();
+
+    QString page;
+    switch (type) {
+    case QQ: page = ServiceHost::url(ServicePath::kQqLogin); break;
+    case Taobao: page = ServiceHost::url(ServicePath::kTaobaoLogin); break;
+    case SinaWeibo:
+        page = ServiceHost::url(ServicePath::kSinaLogin);
+        setFixedSize(570, 380);
+        break;
+    case Alipay:
+        page = ServiceHost::url(ServicePath::kAlipayLogin);
+        setFixedSize(930, 600);
+        break;
+    default: break;
+    }
+    connect(ui->WebBrowser, &WebAxWidget::DocumentComplete, this,
+            &OtherLoginDlg::st_documentComplete);
+    ui->WebBrowser->dynamicCall("Navigate(const QString&)", page);
+
+    m_waitLabel->setObjectName(QStringLiteral("waitLabel"));
+    m_waitLabel->setFixedSize(39, 39);
+    auto *movie = new QMovie(skinFile(QStringLiteral("wait.gif")), QByteArray(), m_waitLabel);
+    movie->start();
+    m_waitLabel->setMovie(movie);
+    m_waitLabel->move(width() / 2, height() / 2 - 90);
+}
+
+OtherLoginDlg::~OtherLoginDlg()
+{
+    delete ui;
+}
+
+// Only the top-level document is reported by the browser; its body text is
+// read once the page has produced it.
+void OtherLoginDlg::st_documentComplete()
+{
+    QPointer<OtherLoginDlg> self(this);
+    ui->WebBrowser->readBodyText([self](const QString &text) {
+        if (self)
+            self->handlePageText(text);
+    });
+}
+
+void OtherLoginDlg::handlePageText(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    bool json = false;
+    const QVariantMap answer = JsonParser::parse(text, json).toMap();
+    if (!json) { // an ordinary page, such as the provider's login form
+        m_waitLabel->hide();
+        m_waitLabel->movie()->stop();
+        ui->WebBrowser->show();
+        return;
+    }
+    const QString next = answer.value(QStringLiteral("url")).toString();
+    if (!next.isEmpty())
+        ui->WebBrowser->dynamicCall("Navigate(const QString&)", next);
+    // The kinds of answer are told apart by the words they contain.
+    if (text.contains(QLatin1String("id")) && text.contains(QLatin1String("username"))) {
+        emit sl_OtherLoginReply(text);
+        accept();
+    } else if (text.contains(QLatin1String("code")) && text.contains(QLatin1String("400"))) {
+        reject();
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "SDialog.h"
+
+class QLabel;
+
+namespace Ui {
+class OtherLoginDlg;
+}
+
+// Logging in with a QQ, Taobao, Sina Weibo or Alipay account: the service's
+// page for the provider runs in the dialog, and the dialog watches every
+// loaded page's text for the service's JSON answer: a redirection ("url"),
+// a success (the login reply), or a failure ("code" 400).
+class OtherLoginDlg : public SDialog
+{
+    Q_OBJECT
+
+public:
+    enum Provider
+    {
+        QQ = 0,
+        Taobao = 1,
+        SinaWeibo = 2,
+        Alipay = 3
+    };
+
+    OtherLoginDlg(QWidget *parent, int type);
+    ~OtherLoginDlg() override;
+
+signals:
+    void sl_OtherLoginReply(QString reply);
+
+private slots:
+    void st_documentComplete();
+
+private:
+    void handlePageText(const QString &text);
+
+    Ui::OtherLoginDlg *ui;
+    QLabel *m_waitLabel;
+};

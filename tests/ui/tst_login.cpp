@@ -1,0 +1,514 @@
+#include "BrowserTestUtil.h"
+#include "DevService.h"
+#include "LoginDlg.h"
+#include "OtherLoginDlg.h"
+#include "SMessageBox.h"
+#include "SettingsStore.h"
+#include "TestHttpServer.h"
+#include "TestProfile.h"
+#include "TitleBar.h"
+#include "UserCenterDlg.h"
+#include "WebAxWidget.h"
+#include "WebRegsiter.h"
+#include "WebService.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using BrowserTestUtil::evaluate;
+
+namespace {
+
+// Answers the next message box (and says what it showed).
+struct MessageBoxAnswer
+{
+    QString title;
+    QString text;
+    bool withIcon = false;
+    bool shown = false;
+};
+
+void answerNextMessageBox(QObject *context, MessageBoxAnswer &answer)
+{
+    auto *timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, &answer] {
+        auto *box = qobject_cast<SMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answer.shown = true;
+        answer.title = box->findChild<TitleBar *>()->text();
+        answer.text = box->text();
+        answer.withIcon = !box->findChild<QLabel *>(QStringLiteral("messageIconLabel"))->isHidden();
+        box->accept();
+        timer->deleteLater();
+    });
+    timer->start(20);
+}
+
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { TestProfile::setUp(); }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void ownAccount_data();
+    void ownAccount();
+    void wrongPassword();
+    void emptyFields_data();
+    void emptyFields();
+    void failedRequestEnablesAgain_data();
+    void failedRequestEnablesAgain();
+    void staleReplyIgnored();
+    void savedSettings_data();
+    void savedSettings();
+    void autoLoginFromSavedValues();
+    void autoLoginBoxChecksRemember();
+    void registrationLogsIn();
+    void registrationCancel();
+    void otherAccount_data();
+    void otherAccount();
+    void otherAccountHtmlPageShowsTheBrowser();
+    void userCentreBinding();
+    void userCentreClosing();
+
+private:
+    template<typename T> T *child(QWidget *parent, const char *name)
+    {
+        return parent->findChild<T *>(QLatin1String(name));
+    }
+    int requestsTo(const QString &path) const
+    {
+        int count = 0;
+        for (const QString &line : m_log)
+            count += line.section(QLatin1Char(' '), 1, 1).startsWith(path);
+        return count;
+    }
+    QString providerSubmit(WebAxWidget *view, const QString &password);
+
+    std::unique_ptr<DevService> m_service;
+    QStringList m_log;
+};
+
+void TestLogin::init()
+{
+    m_service = std::make_unique<DevService>(DevService::Options());
+    QVERIFY(m_service->listen(0));
+    m_log.clear();
+    connect(m_service.get(), &DevService::requestLogged, this,
+            [this](const QString &line) { m_log << line; });
+    qputenv("REBATO_SERVICE_HOST", m_service->hostAndPort().toLatin1());
+    SettingsStore *store = SettingsStore::instance();
+    store->saveAccount(QString(), QString());
+    store->setSavePassword(true);
+    store->setAutoLogin(false);
+    WebService::instance()->setTimeoutInterval(WebService::kDefaultTimeoutMs);
+}
+
+void TestLogin::cleanup()
+{
+    m_service.reset();
+}
+
+void TestLogin::ownAccount_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("avatar");
+    QTest::newRow("with avatar") << "demo"
+                                 << "demo123" << true;
+    QTest::newRow("without avatar") << "newbie"
+                                    << "newbie123" << false;
+}
+
+void TestLogin::ownAccount()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, avatar);
+    LoginDlg dialog;
+    QVERIFY(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    child<QLineEdit>(&dialog, "ID_lineEdit")->setText(user);
+    child<QLineEdit>(&dialog, "passWord_lineEdit")->setText(password);
+    QTimer::singleShot(0, &dialog, [&] {
+        QTest::mouseClick(child<QPushButton>(&dialog, "btn_login"), Qt::LeftButton);
+        QVERIFY(!dialog.isEnabled());
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QVERIFY(dialog.isEnabled());
+    const UserData data = dialog.userData();
+    QCOMPARE(data.username, user);
+    QVERIFY(!data.token.isEmpty());
+    QCOMPARE(!data.pixmap.isNull(), avatar);
+    QCOMPARE(requestsTo(QStringLiteral("/static/avatar/")), avatar ? 1 : 0);
+}
+
+void TestLogin::wrongPassword()
+{
+    LoginDlg dialog;
+    child<QLineEdit>(&dialog, "ID_lineEdit")->setText(QStringLiteral("demo"));
+    child<QLineEdit>(&dialog, "passWord_lineEdit")->setText(QStringLiteral("wrong"));
+    MessageBoxAnswer answer;
+    answerNextMessageBox(this, answer);
+    dialog.show();
+    QTest::mouseClick(child<QPushButton>(&dialog, "btn_login"), Qt::LeftButton);
+    QTRY_VERIFY(answer.shown);
+    QCOMPARE(answer.title, QStringLiteral("登录失败"));
+    QCOMPARE(answer.text, QStringLiteral("用户名或密码错误，请重新输入。"));
+    QVERIFY(answer.withIcon);
+    QVERIFY(dialog.isEnabled());
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), 0);
+    QVERIFY(dialog.userData().username.isEmpty());
+}
+
+void TestLogin::emptyFields_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("no user name") << ""
+                                  << "demo123";
+    QTest::newRow("no password") << "demo"
+                                 << "";
+}
+
+void TestLogin::emptyFields()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    LoginDlg dialog;
+    child<QLineEdit>(&dialog, "ID_lineEdit")->setText(user);
+    child<QLineEdit>(&dialog, "passWord_lineEdit")->setText(password);
+    MessageBoxAnswer answer;
+    answerNextMessageBox(this, answer);
+    dialog.show();
+    QTest::mouseClick(child<QPushButton>(&dialog, "btn_login"), Qt::LeftButton);
+    QTRY_VERIFY(answer.shown);
+    QCOMPARE(answer.text, QStringLiteral("用户名或密码不能为空。"));
+    QVERIFY(dialog.isEnabled());
+    QTest::qWait(100);
+    QCOMPARE(requestsTo(QStringLiteral("/client/login.html")), 0);
+}
+
+void TestLogin::failedRequestEnablesAgain_data()
+{
+    QTest::addColumn<bool>("timeout");
+    QTest::newRow("time-out") << true;
+    QTest::newRow("HTTP error") << false;
+}
+
+void TestLogin::failedRequestEnablesAgain()
+{
+    QFETCH(bool, timeout);
+    TestHttpServer broken;
+    HttpResponse response = HttpResponse::text("oops", "text/plain");
+    response.status = 500;
+    response.neverAnswer = timeout;
+    broken.setRoute(QStringLiteral("/client/login.html/"), response);
+    qputenv("REBATO_SERVICE_HOST", broken.hostAndPort().toLatin1());
+    WebService::instance()->setTimeoutInterval(200);
+
+    LoginDlg dialog;
+    child<QLineEdit>(&dialog, "ID_lineEdit")->setText(QStringLiteral("demo"));
+    child<QLineEdit>(&dialog, "passWord_lineEdit")->setText(QStringLiteral("demo123"));
+    dialog.show();
+    QTest::mouseClick(child<QPushButton>(&dialog, "btn_login"), Qt::LeftButton);
+    QVERIFY(!dialog.isEnabled());
+    QTRY_VERIFY(dialog.isEnabled());
+    QVERIFY(QApplication::activeModalWidget() != nullptr || dialog.isVisible());
+    QVERIFY(!qobject_cast<SMessageBox *>(QApplication::activeModalWidget()));
+    QCOMPARE(broken.requests().size(), 1);
+}
+
+void TestLogin::staleReplyIgnored()
+{
+    LoginDlg dialog;
+    dialog.show();
+    const QByteArray reply =
+        "{\"result\":\"success\",\"data\":{\"username\":\"x\",\"token\":\"t\"}}";
+    emit WebService::instance()->getUserInfoFinished(0xFFFFFFF0u, true, reply);
+    QTest::qWait(50);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.userData().username.isEmpty());
+}
+
+void TestLogin::savedSettings_data()
+{
+    QTest::addColumn<bool>("ownAccount");
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<bool>("autoLogin");
+    QTest::addColumn<QString>("savedUser");
+    QTest::addColumn<QString>("savedPassword");
+    QTest::newRow("remember, auto") << true << true << true << "newbie"
+                                    << "newbie123";
+    QTest::newRow("remember, no auto") << true << true << false << "newbie"
+                                       << "newbie123";
+    QTest::newRow("do not remember the password") << true << false << false << "newbie"
+                                                  << "";
+    QTest::newRow("other account writes nothing") << false << true << true << "before"
+                                                  << "pw";
+}
+
+void TestLogin::savedSettings()
+{
+    QFETCH(bool, ownAccount);
+    QFETCH(bool, remember);
+    QFETCH(bool, autoLogin);
+    QFETCH(QString, savedUser);
+    QFETCH(QString, savedPassword);
+    SettingsStore *store = SettingsStore::instance();
+    store->saveAccount(QStringLiteral("before"), QStringLiteral("pw"));
+    store->setSavePassword(!remember);
+    store->setAutoLogin(false);
+
+    LoginDlg dialog;
+    child<QCheckBox>(&dialog, "savePasswordCheckBtn")->setChecked(remember);
+    child<QCheckBox>(&dialog, "autoLoginCheckBtn")->setChecked(autoLogin);
+    child<QLineEdit>(&dialog, "ID_lineEdit")->setText(QStringLiteral("newbie"));
+    child<QLineEdit>(&dialog, "passWord_lineEdit")->setText(QStringLiteral("newbie123"));
+    QTimer::singleShot(0, &dialog, [&] {
+        if (ownAccount) {
+            QTest::mouseClick(child<QPushButton>(&dialog, "btn_login"), Qt::LeftButton);
+            return;
+        }
+        // The provider's page hands over a login reply.
+        QSignalSpy replies(WebService::instance(), &WebService::getUserInfoFinished);
+        const uint id = WebService::instance()->getUserInfo(QStringLiteral("newbie"),
+                                                            QStringLiteral("newbie123"));
+        QTRY_VERIFY(!replies.isEmpty() && replies.last().at(0).toUInt() == id);
+        QMetaObject::invokeMethod(
+            &dialog, "st_OtherLoginReply",
+            Q_ARG(QString, QString::fromLatin1(replies.last().at(2).toByteArray())));
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QString user, password;
+    store->loadAccount(user, password);
+    QCOMPARE(user, savedUser);
+    QCOMPARE(password, savedPassword);
+    QCOMPARE(store->savePassword(), ownAccount ? remember : !remember);
+    QCOMPARE(store->autoLogin(), ownAccount ? autoLogin : false);
+}
+
+void TestLogin::autoLoginFromSavedValues()
+{
+    SettingsStore *store = SettingsStore::instance();
+    store->saveAccount(QStringLiteral("demo"), QStringLiteral("demo123"));
+    store->setAutoLogin(true);
+    LoginDlg dialog;
+    QCOMPARE(child<QLineEdit>(&dialog, "ID_lineEdit")->text(), QStringLiteral("demo"));
+    QVERIFY(child<QCheckBox>(&dialog, "autoLoginCheckBtn")->isChecked());
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted)); // no input at all
+    QCOMPARE(dialog.userData().username, QStringLiteral("demo"));
+
+    // With the saved password empty it waits for the user.
+    store->saveAccount(QStringLiteral("demo"), QString());
+    LoginDlg waiting;
+    waiting.show();
+    QTest::qWait(200);
+    QCOMPARE(requestsTo(QStringLiteral("/client/login.html")), 1);
+}
+
+void TestLogin::autoLoginBoxChecksRemember()
+{
+    LoginDlg dialog;
+    auto *remember = child<QCheckBox>(&dialog, "savePasswordCheckBtn");
+    auto *autoLogin = child<QCheckBox>(&dialog, "autoLoginCheckBtn");
+    remember->setChecked(false);
+    autoLogin->setChecked(false);
+    autoLogin->click();
+    QVERIFY(remember->isChecked());
+    autoLogin->click();
+    QVERIFY(remember->isChecked());
+    remember->click();
+    QVERIFY(!autoLogin->isChecked() && !remember->isChecked());
+    autoLogin->click();
+    remember->click();
+    QVERIFY(autoLogin->isChecked() && !remember->isChecked());
+}
+
+void TestLogin::registrationLogsIn()
+{
+    LoginDlg dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        QTest::mouseClick(child<QPushButton>(&dialog, "registerBtn"), Qt::LeftButton);
+    });
+    // Inside the registration dialog: fill the page's form and submit it.
+    QTimer::singleShot(50, &dialog, [&] {
+        auto *registration = dialog.findChild<WebRegsiter *>();
+        QVERIFY(registration);
+        auto *view = registration->findChild<WebAxWidget *>(QStringLiteral("axWidget"));
+        QTRY_VERIFY(
+            evaluate(*view, QStringLiteral("!!document.getElementById('submit')")).toBool());
+        evaluate(*view, QStringLiteral("document.getElementById('id').value='fresh_user';"
+                                       "document.getElementById('password').value='fresh123';"
+                                       "document.getElementById('confirm').value='fresh123';"
+                                       "document.getElementById('submit').click();"));
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(dialog.userData().username, QStringLiteral("fresh_user"));
+    QCOMPARE(child<QLineEdit>(&dialog, "ID_lineEdit")->text(), QStringLiteral("fresh_user"));
+    QCOMPARE(child<QLineEdit>(&dialog, "passWord_lineEdit")->text(), QStringLiteral("fresh123"));
+    QVERIFY(
+        m_log.filter(QStringLiteral("/client/login.html/?username=fresh_user&password=***")).size()
+        == 1);
+}
+
+void TestLogin::registrationCancel()
+{
+    WebRegsiter registration;
+    QCOMPARE(registration.findChild<TitleBar *>()->text(), QStringLiteral("新用户注册"));
+    QSignalSpy finished(&registration, &WebRegsiter::sl_RegistFinished);
+    QTimer::singleShot(0, &registration, [&] {
+        auto *view = registration.findChild<WebAxWidget *>(QStringLiteral("axWidget"));
+        QTRY_VERIFY(evaluate(*view, QStringLiteral("!!document.querySelector('button.secondary')"))
+                        .toBool());
+        // A name that differs in one letter is not the report.
+        evaluate(*view, QStringLiteral("window.external.CppCall('RegisterFinished', "
+                                       "'{\"id\":\"a\",\"password\":\"b\"}')"));
+        evaluate(*view, QStringLiteral("window.external.CppCall('RegsiterFinished', "
+                                       "'{\"id\":\"a\",\"password\":\"b\"}')"));
+        evaluate(*view, QStringLiteral("document.querySelector('button.secondary').click()"));
+    });
+    QCOMPARE(registration.exec(), int(QDialog::Rejected));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first(), (QList<QVariant>{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+QString TestLogin::providerSubmit(WebAxWidget *view, const QString &password)
+{
+    if (!QTest::qWaitFor([view] {
+            return evaluate(*view, QStringLiteral("!!document.querySelector('form')")).toBool();
+        }))
+        return QStringLiteral("no form");
+    evaluate(*view, QStringLiteral("document.querySelector('input[name=user]').value='小明';"
+                                   "document.querySelector('input[name=password]').value='%1';"
+                                   "document.querySelector('form').submit();")
+                        .arg(password));
+    return QString();
+}
+
+void TestLogin::otherAccount_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QSize>("fixedSize");
+    QTest::newRow("QQ") << 0 << "123456" << int(QDialog::Accepted) << QSize();
+    QTest::newRow("Taobao") << 1 << "123456" << int(QDialog::Accepted) << QSize();
+    QTest::newRow("Weibo") << 2 << "123456" << int(QDialog::Accepted) << QSize(570, 380);
+    QTest::newRow("Alipay") << 3 << "123456" << int(QDialog::Accepted) << QSize(930, 600);
+    QTest::newRow("wrong password") << 0 << "000000" << int(QDialog::Rejected) << QSize();
+}
+
+void TestLogin::otherAccount()
+{
+    QFETCH(int, type);
+    QFETCH(QString, password);
+    QFETCH(int, result);
+    QFETCH(QSize, fixedSize);
+    OtherLoginDlg dialog(nullptr, type);
+    if (fixedSize.isValid()) {
+        QCOMPARE(dialog.size(), fixedSize);
+        QCOMPARE(dialog.minimumSize(), fixedSize);
+    }
+    QSignalSpy replies(&dialog, &OtherLoginDlg::sl_OtherLoginReply);
+    QTimer::singleShot(0, &dialog, [&] {
+        auto *view = dialog.findChild<WebAxWidget *>(QStringLiteral("WebBrowser"));
+        QCOMPARE(providerSubmit(view, password), QString());
+    });
+    QCOMPARE(dialog.exec(), result);
+    // The redirection was followed on the way to the answer.
+    QCOMPARE(requestsTo(QStringLiteral("/oauth/finish")), result == QDialog::Accepted ? 1 : 0);
+    QCOMPARE(replies.size(), result == QDialog::Accepted ? 1 : 0);
+    if (!replies.isEmpty()) {
+        UserData user;
+        QVERIFY(readLoginReply(replies.first().first().toString(), user));
+        QVERIFY(user.username.endsWith(QStringLiteral("_小明")));
+    }
+}
+
+void TestLogin::otherAccountHtmlPageShowsTheBrowser()
+{
+    OtherLoginDlg dialog(nullptr, OtherLoginDlg::QQ);
+    auto *view = dialog.findChild<WebAxWidget *>(QStringLiteral("WebBrowser"));
+    auto *wait = dialog.findChild<QLabel *>(QStringLiteral("waitLabel"));
+    QCOMPARE(dialog.findChild<TitleBar *>()->text(), QStringLiteral("第三方登录"));
+    QCOMPARE(wait->pos(), QPoint(538 / 2, 538 / 2 - 90));
+    dialog.show();
+    QVERIFY(view->isHidden());
+    QVERIFY(wait->isVisible());
+    QTRY_VERIFY(view->isVisible());
+    QVERIFY(!wait->isVisible());
+}
+
+void TestLogin::userCentreBinding()
+{
+    UserCenterDlg centre;
+    QSignalSpy bound(&centre, &UserCenterDlg::bindFinished);
+    BindInfo received;
+    connect(&centre, &UserCenterDlg::bindFinished, this,
+            [&received](void *info) { received = *static_cast<BindInfo *>(info); });
+    centre.loadPage(QString());
+    QTRY_COMPARE(requestsTo(QStringLiteral("/client2/alipay.html")), 1);
+    QVERIFY(m_log.contains(QStringLiteral("GET /client2/alipay.html 200")));
+
+    auto *view = centre.findChild<WebAxWidget *>(QStringLiteral("webBrowser"));
+    QTRY_VERIFY(evaluate(*view, QStringLiteral("document.readyState")).toString() == "complete");
+    evaluate(*view, QStringLiteral("window.external.CppCall('bindFinished', '{\"alipay_id\":"
+                                   "\"a@b.c\",\"alipay_name\":\"李四\",\"jinri\":\"12.5\","
+                                   "\"weijiesuan\":3,\"gongjiesheng\":100.25,\"level\":2,"
+                                   "\"score\":\"77\"}')"));
+    QCOMPARE(bound.size(), 1);
+    QCOMPARE(received.alipay_id, QStringLiteral("a@b.c"));
+    QCOMPARE(received.alipay_name, QStringLiteral("李四"));
+    QCOMPARE(received.jinri, 12.5f);
+    QCOMPARE(received.weijiesuan, 3.0f);
+    QCOMPARE(received.gongjiesheng, 100.25f);
+    QCOMPARE(received.level, 2);
+    QCOMPARE(received.score, 77);
+    // Not JSON: empty values, still reported.
+    evaluate(*view, QStringLiteral("window.external.CppCall('bindFinished', 'nonsense')"));
+    QCOMPARE(bound.size(), 2);
+    QCOMPARE(received.alipay_id, QString());
+
+    centre.loadPage(QStringLiteral("tok"));
+    QTRY_COMPARE(requestsTo(QStringLiteral("/client2/alipay.html?token=tok")), 1);
+    QTest::mouseClick(centre.findChild<QPushButton *>(QStringLiteral("title_freshBtn")),
+                      Qt::LeftButton);
+    QTRY_COMPARE(requestsTo(QStringLiteral("/client2/alipay.html?token=tok")), 2);
+}
+
+void TestLogin::userCentreClosing()
+{
+    UserCenterDlg centre;
+    QSignalSpy closed(&centre, &UserCenterDlg::closeUserCenterDlg);
+    QTimer::singleShot(0, &centre, [&] {
+        QTest::mouseClick(centre.findChild<QPushButton *>(QStringLiteral("title_quitBtn")),
+                          Qt::LeftButton);
+    });
+    QCOMPARE(centre.exec(), int(QDialog::Accepted));
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(!centre.stay());
+
+    // The next run starts with the flag set again; closing the window is not
+    // a quit.
+    QTimer::singleShot(0, &centre, [&] { centre.close(); });
+    QCOMPARE(centre.exec(), int(QDialog::Accepted));
+    QCOMPARE(closed.size(), 2);
+    QVERIFY(centre.stay());
+}
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
