@@ -483,8 +483,10 @@ void TestLogin::userCentreBinding()
     QCOMPARE(bound.size(), 2);
     QCOMPARE(received.alipay_id, QString());
 
+    QSignalSpy loaded(view, &WebAxWidget::DocumentComplete);
     centre.loadPage(QStringLiteral("tok"));
     QTRY_COMPARE(requestsTo(QStringLiteral("/client2/alipay.html?token=tok")), 1);
+    QTRY_VERIFY(!loaded.isEmpty()); // the refresh reloads a loaded page
     QTest::mouseClick(centre.findChild<QPushButton *>(QStringLiteral("title_freshBtn")),
                       Qt::LeftButton);
     QTRY_COMPARE(requestsTo(QStringLiteral("/client2/alipay.html?token=tok")), 2);
