@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "CheckUpdateDialog.h"
 #include "ClickedLabel.h"
 #include "ClientCall.h"
 #include "ClipboardParser.h"
@@ -8,6 +9,7 @@
 #include "SWebBrowser.h"
 #include "ServiceHost.h"
 #include "ServicePaths.h"
+#include "SettingDlg.h"
 #include "SettingsStore.h"
 #include "SkinPath.h"
 #include "StatisticsAddress.h"
@@ -55,6 +57,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_trayIcon->show();
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::st_iconActivated);
 
+    m_settingDlg = new SettingDlg(this);
+    connect(m_settingDlg, &SettingDlg::sl_settings_changed, this, &MainWindow::st_settingsChange);
     connect(ui->tabFrame, &DragFrame::FrameMove, this, &MainWindow::st_moveSelf);
     initTabButton();
     loadPages(QString());
@@ -71,6 +75,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_clipboardParser, &ClipboardParser::sl_ClipboardTextChanged, this,
             &MainWindow::st_clipboardTextChanged);
 
+    m_settingDlg->move(pos() + QPoint(100, 25));
     m_messageMgr = std::make_unique<MessageMgr>();
     m_userCenter = new UserCenterDlg(this);
     connect(m_userCenter, &UserCenterDlg::bindFinished, this, &MainWindow::st_bindFinished);
@@ -254,6 +259,26 @@ void MainWindow::st_web_CommandStateChange(int cmd, bool on)
         if (shown)
             ui->btn_back->setEnabled(on);
     }
+}
+
+void MainWindow::st_setting()
+{
+    show();
+    m_settingDlg->setApplyEnabled(false);
+    m_settingDlg->loadSettings();
+    m_settingDlg->show();
+}
+
+void MainWindow::st_checkForUpdate()
+{
+    auto *dialog = new CheckUpdateDialog(this);
+    dialog->show();
+    dialog->st_checkUpdate();
+}
+
+void MainWindow::on_btn_update_clicked()
+{
+    st_checkForUpdate();
 }
 
 void MainWindow::st_settingsChange()

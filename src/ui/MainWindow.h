@@ -14,6 +14,7 @@ class ClickedLabel;
 class ClipboardParser;
 class MessageMgr;
 class SWebBrowser;
+class SettingDlg;
 class UserCenterDlg;
 class QAction;
 class QMenu;
@@ -77,6 +78,9 @@ public slots:
     void st_userCentered();
     void st_bindFinished(void *bindInfo);
     void st_CloseUserCenterDlg();
+    void st_setting();
+    void st_checkForUpdate();
+    void on_btn_update_clicked();
 
 protected:
     bool event(QEvent *event) override;
@@ -132,6 +136,7 @@ private:
     ClickedLabel *m_userNameLabel = nullptr;
     ClipboardParser *m_clipboardParser = nullptr;
     UserCenterDlg *m_userCenter = nullptr;
+    SettingDlg *m_settingDlg = nullptr;
     std::unique_ptr<MessageMgr> m_messageMgr;
     QMap<WebAxWidget *, NavigationState> m_navigationStates;
     UserData m_user;

@@ -41,6 +41,8 @@ void MainWindow::createActions()
             qOverload<>(&MainWindow::st_userCentered));
     connect(m_changeUserAction, &QAction::triggered, this, &MainWindow::st_changeUser);
     connect(m_openMainAction, &QAction::triggered, this, &MainWindow::st_oopenMainwindow);
+    connect(m_settingAction, &QAction::triggered, this, &MainWindow::st_setting);
+    connect(m_checkUpdateAction, &QAction::triggered, this, &MainWindow::st_checkForUpdate);
     connect(m_helpAction, &QAction::triggered, this, &MainWindow::on_btn_customService_clicked);
     connect(m_webAction, &QAction::triggered, this, &MainWindow::st_openrebatoWeb);
     connect(m_aboutAction, &QAction::triggered, this, &MainWindow::st_openAbout);

@@ -1,0 +1,136 @@
+#include "CheckUpdateDialog.h"
+#include "ui_CheckUpdateDialog.h"
+
+#include "InstallerLauncher.h"
+#include "JsonParser.h"
+#include "ServicePaths.h"
+#include "SettingsStore.h"
+#include "TitleBar.h"
+#include "WebService.h"
+
+#include <QDir>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+Q_LOGGING_CATEGORY(lcUpdate, "rebato.update")
+
+CheckUpdateDialog::CheckUpdateDialog(QWidget *parent)
+    : SDialog(parent)
+    , ui(new Ui::CheckUpdateDialog)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::Drawer);
+    setResizeEnable(false);
+    m_titleBar->setText(tr("软件更新"));
+    ui->installBtn->hide();
+
+    WebService *service = WebService::instance();
+    connect(service, &WebService::getUpdateInfoFinished, this,
+            &CheckUpdateDialog::st_getUpdateInfoFinished);
+    connect(service, &WebService::downloadFileFinished, this,
+            &CheckUpdateDialog::st_downloadFileFinished);
+    connect(service, &WebService::sl_redirectionTarget, this,
+            &CheckUpdateDialog::st_redirectionTarget);
+    connect(service, &WebService::sl_downloadProgress, this, &CheckUpdateDialog::st_updateProgress);
+}
+
+CheckUpdateDialog::~CheckUpdateDialog()
+{
+    delete ui;
+}
+
+QString CheckUpdateDialog::installerPath()
+{
+    return SettingsStore::folder() + QStringLiteral("/rebato_setup.exe");
+}
+
+void CheckUpdateDialog::st_checkUpdate()
+{
+    m_requestId = WebService::instance()->getUpdateInfo(ServicePath::kClientVersion);
+}
+
+void CheckUpdateDialog::st_getUpdateInfoFinished(uint id, bool succeed, const QByteArray &byteArray)
+{
+    if (id != m_requestId || !succeed)
+        return;
+    const QString installPack = JsonParser::parse(QString::fromLatin1(byteArray))
+                                    .toMap()
+                                    .value(QStringLiteral("installPack"))
+                                    .toString();
+    if (installPack.isEmpty()) {
+        ui->progressBar->hide();
+        ui->label->setText(tr("已经是最新版本！"));
+        return;
+    }
+    download(installPack);
+}
+
+void CheckUpdateDialog::download(const QString &url)
+{
+    m_requestId = WebService::instance()->downloadFile(url);
+}
+
+// A chain of redirections that does not end would download for ever.
+void CheckUpdateDialog::st_redirectionTarget(uint id, const QString &url)
+{
+    if (id != m_requestId)
+        return;
+    if (++m_redirections > kMaxRedirections) {
+        qCDebug(lcUpdate) << "Too many redirections; the download failed";
+        m_requestId = 0;
+        return;
+    }
+    download(url);
+}
+
+void CheckUpdateDialog::st_updateProgress(uint id, qint64 done, qint64 total)
+{
+    if (id != m_requestId)
+        return;
+    ui->progressBar->setMaximum(int(total));
+    ui->progressBar->setValue(int(done));
+}
+
+// Written to a temporary file and renamed, so that a failed write never
+// leaves a broken installer behind or reports success.
+void CheckUpdateDialog::st_downloadFileFinished(uint id, bool succeed, const QByteArray &byteArray)
+{
+    if (id != m_requestId || !succeed)
+        return;
+    const QString path = installerPath();
+    QDir().mkpath(SettingsStore::folder());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(byteArray) != byteArray.size()
+        || !file.commit()) {
+        qCDebug(lcUpdate) << "Cannot save the installer:" << file.errorString();
+        showProblem();
+        return;
+    }
+    m_installerPath = path;
+    show();
+    ui->installBtn->show();
+    ui->label->setText(tr("下载完成。"));
+}
+
+void CheckUpdateDialog::showProblem()
+{
+    ui->progressBar->hide();
+    ui->label->setText(tr("下载遇到问题，请稍后重试。"));
+}
+
+void CheckUpdateDialog::on_installBtn_clicked()
+{
+    launchInstaller(m_installerPath);
+    hide();
+}
+
+void CheckUpdateDialog::on_cancelBtn_clicked()
+{
+    hide();
+}
+
+void CheckUpdateDialog::hideEvent(QHideEvent *event)
+{
+    SDialog::hideEvent(event);
+    deleteLater();
+}

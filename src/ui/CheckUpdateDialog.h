@@ -1,0 +1,47 @@
+#pragma once
+
+#include "SDialog.h"
+
+namespace Ui {
+class CheckUpdateDialog;
+}
+
+// Asks the service for a newer client, downloads its installer with a
+// progress bar, keeps it in the settings folder and, on request, starts it.
+// Hiding the dialog in any way destroys it.
+class CheckUpdateDialog : public SDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxRedirections = 10;
+
+    explicit CheckUpdateDialog(QWidget *parent = nullptr);
+    ~CheckUpdateDialog() override;
+
+    // Where the installer is kept: "<settings folder>/rebato_setup.exe".
+    static QString installerPath();
+
+public slots:
+    void st_checkUpdate();
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
+private slots:
+    void st_getUpdateInfoFinished(uint id, bool succeed, const QByteArray &byteArray);
+    void st_downloadFileFinished(uint id, bool succeed, const QByteArray &byteArray);
+    void st_redirectionTarget(uint id, const QString &url);
+    void st_updateProgress(uint id, qint64 done, qint64 total);
+    void on_cancelBtn_clicked();
+    void on_installBtn_clicked();
+
+private:
+    void download(const QString &url);
+    void showProblem();
+
+    Ui::CheckUpdateDialog *ui;
+    uint m_requestId = 0;
+    int m_redirections = 0;
+    QString m_installerPath;
+};

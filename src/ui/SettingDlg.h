@@ -1,0 +1,37 @@
+#pragma once
+
+#include "SDialog.h"
+
+namespace Ui {
+class SettingDlg;
+}
+
+// The user's editor of the settings store: it shows the stored options when
+// opened and writes them all back on Apply or OK. It holds no values of its
+// own.
+class SettingDlg : public SDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SettingDlg(QWidget *parent = nullptr);
+    ~SettingDlg() override;
+
+    // Shows the stored values in the controls.
+    void loadSettings();
+    void setApplyEnabled(bool enabled);
+
+signals:
+    void sl_settings_changed();
+
+private slots:
+    void st_dataChange();
+    void on_btn_confirm_clicked();
+    void on_btn_cancel_clicked();
+    void on_btn_apply_clicked();
+
+private:
+    void saveSettings();
+
+    Ui::SettingDlg *ui;
+};

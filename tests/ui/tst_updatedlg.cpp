@@ -1,0 +1,227 @@
+#include "CheckUpdateDialog.h"
+#include "SettingsStore.h"
+#include "TestHttpServer.h"
+#include "TestProfile.h"
+#include "TitleBar.h"
+#include "WebService.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+class TestUpdateDlg : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { TestProfile::setUp(); }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void upToDate_data();
+    void upToDate();
+    void redirectThenInstaller();
+    void otherRequestsDoNotMoveTheBar();
+    void cancelWhileDownloadingSavesNothing();
+    void unwritableFolderShowsTheProblem();
+    void redirectionLoopEnds();
+    void installHandsTheFileToTheDesktop();
+
+private:
+    QPointer<CheckUpdateDialog> open();
+    QString label() const { return m_dialog->findChild<QLabel *>(QStringLiteral("label"))->text(); }
+    HttpResponse installerResponse(int delayMs = 0) const;
+
+    std::unique_ptr<TestHttpServer> m_server;
+    QPointer<CheckUpdateDialog> m_dialog;
+    OpenedUrls m_opened;
+    const QByteArray m_installer = QByteArray("MZ installer ").repeated(20000);
+};
+
+void TestUpdateDlg::initTestCase()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
+}
+
+void TestUpdateDlg::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void TestUpdateDlg::init()
+{
+    m_server = std::make_unique<TestHttpServer>();
+    qputenv("REBATO_SERVICE_HOST", m_server->hostAndPort().toLatin1());
+    QFile::remove(CheckUpdateDialog::installerPath());
+    m_opened.urls.clear();
+}
+
+void TestUpdateDlg::cleanup()
+{
+    delete m_dialog;
+    m_server.reset();
+}
+
+QPointer<CheckUpdateDialog> TestUpdateDlg::open()
+{
+    m_dialog = new CheckUpdateDialog;
+    m_dialog->show();
+    m_dialog->st_checkUpdate();
+    return m_dialog;
+}
+
+HttpResponse TestUpdateDlg::installerResponse(int delayMs) const
+{
+    HttpResponse response = HttpResponse::text(m_installer, "application/octet-stream");
+    response.delayMs = delayMs;
+    return response;
+}
+
+void TestUpdateDlg::upToDate_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("empty object") << QByteArray("{}");
+    QTest::newRow("not JSON") << QByteArray("<html>maintenance</html>");
+    QTest::newRow("empty address") << QByteArray("{\"installPack\":\"\"}");
+}
+
+void TestUpdateDlg::upToDate()
+{
+    QFETCH(QByteArray, reply);
+    m_server->setRoute(QStringLiteral("/update.html"),
+                       HttpResponse::text(reply, "application/json"));
+    open();
+    QCOMPARE(m_dialog->findChild<TitleBar *>()->text(), QStringLiteral("软件更新"));
+    QCOMPARE(label(), QStringLiteral("正在下载..."));
+    QTRY_COMPARE(label(), QStringLiteral("已经是最新版本！"));
+    QVERIFY(m_dialog->findChild<QProgressBar *>()->isHidden());
+    QVERIFY(m_dialog->findChild<QPushButton *>(QStringLiteral("installBtn"))->isHidden());
+    QCOMPARE(m_server->requests().first().target, QByteArray("/update.html?version=1_0_0_1"));
+}
+
+void TestUpdateDlg::redirectThenInstaller()
+{
+    QDir().mkpath(SettingsStore::folder());
+    QFile old(CheckUpdateDialog::installerPath());
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older installer");
+    old.close();
+
+    m_server->setRoute(QStringLiteral("/update.html"),
+                       HttpResponse::text("{\"installPack\":\""
+                                              + m_server->url(QStringLiteral("/latest")).toLatin1()
+                                              + "\"}",
+                                          "application/json"));
+    m_server->setRoute(QStringLiteral("/latest"), HttpResponse::redirect("/files/setup-2.exe"));
+    m_server->setRoute(QStringLiteral("/files/setup-2.exe"), installerResponse());
+    open();
+    QTRY_COMPARE(label(), QStringLiteral("下载完成。"));
+    QVERIFY(!m_dialog->findChild<QPushButton *>(QStringLiteral("installBtn"))->isHidden());
+    QFile saved(CheckUpdateDialog::installerPath());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), m_installer);
+    QCOMPARE(m_dialog->findChild<QProgressBar *>()->value(), int(m_installer.size()));
+}
+
+void TestUpdateDlg::otherRequestsDoNotMoveTheBar()
+{
+    m_server->setRoute(QStringLiteral("/update.html"),
+                       HttpResponse::text("{}", "application/json"));
+    open();
+    auto *bar = m_dialog->findChild<QProgressBar *>();
+    emit WebService::instance()->sl_downloadProgress(0xFFFFFF00u, 50, 100);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(bar->maximum(), 100);
+}
+
+void TestUpdateDlg::cancelWhileDownloadingSavesNothing()
+{
+    m_server->setRoute(
+        QStringLiteral("/update.html"),
+        HttpResponse::text("{\"installPack\":\""
+                               + m_server->url(QStringLiteral("/setup.exe")).toLatin1() + "\"}",
+                           "application/json"));
+    m_server->setRoute(QStringLiteral("/setup.exe"), installerResponse(400));
+    open();
+    QTRY_COMPARE(m_server->requests().size(), 2);
+    QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("cancelBtn")),
+                      Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_dialog.isNull());
+    QTest::qWait(700); // past the server's answer
+    QVERIFY(!QFile::exists(CheckUpdateDialog::installerPath()));
+}
+
+void TestUpdateDlg::unwritableFolderShowsTheProblem()
+{
+    // A folder where the installer should go: nothing can be written there.
+    QVERIFY(QDir().mkpath(CheckUpdateDialog::installerPath()));
+    m_server->setRoute(
+        QStringLiteral("/update.html"),
+        HttpResponse::text("{\"installPack\":\""
+                               + m_server->url(QStringLiteral("/setup.exe")).toLatin1() + "\"}",
+                           "application/json"));
+    m_server->setRoute(QStringLiteral("/setup.exe"), installerResponse());
+    open();
+    QTRY_COMPARE(label(), QStringLiteral("下载遇到问题，请稍后重试。"));
+    QVERIFY(m_dialog->findChild<QProgressBar *>()->isHidden());
+    QVERIFY(m_dialog->findChild<QPushButton *>(QStringLiteral("installBtn"))->isHidden());
+    QVERIFY(QDir().rmdir(CheckUpdateDialog::installerPath()));
+}
+
+void TestUpdateDlg::redirectionLoopEnds()
+{
+    m_server->setRoute(QStringLiteral("/update.html"),
+                       HttpResponse::text("{\"installPack\":\""
+                                              + m_server->url(QStringLiteral("/loop")).toLatin1()
+                                              + "\"}",
+                                          "application/json"));
+    m_server->setRoute(QStringLiteral("/loop"), HttpResponse::redirect("/loop"));
+    open();
+    // The update request, the first download and ten redirections.
+    QTRY_COMPARE(m_server->requests().size(), 1 + 1 + CheckUpdateDialog::kMaxRedirections);
+    QTest::qWait(300);
+    QCOMPARE(m_server->requests().size(), 1 + 1 + CheckUpdateDialog::kMaxRedirections);
+    QCOMPARE(label(), QStringLiteral("正在下载..."));
+}
+
+void TestUpdateDlg::installHandsTheFileToTheDesktop()
+{
+    m_server->setRoute(
+        QStringLiteral("/update.html"),
+        HttpResponse::text("{\"installPack\":\""
+                               + m_server->url(QStringLiteral("/setup.exe")).toLatin1() + "\"}",
+                           "application/json"));
+    m_server->setRoute(QStringLiteral("/setup.exe"), installerResponse());
+    open();
+    QTRY_COMPARE(label(), QStringLiteral("下载完成。"));
+    QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("installBtn")),
+                      Qt::LeftButton);
+    QCOMPARE(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(CheckUpdateDialog::installerPath())});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_dialog.isNull());
+}
+
+QTEST_MAIN(TestUpdateDlg)
+#include "tst_updatedlg.moc"
