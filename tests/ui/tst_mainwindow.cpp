@@ -1,10 +1,12 @@
 #include "BrowserTestUtil.h"
+#include "CheckUpdateDialog.h"
 #include "DialogDriver.h"
 #include "FCloseQuestionDlg.h"
 #include "MainWindow.h"
 #include "MainWindowTestPages.h"
 #include "MessagePopup.h"
 #include "SWebBrowser.h"
+#include "SettingDlg.h"
 #include "SettingsStore.h"
 #include "StatisticsAddress.h"
 #include "TestHttpServer.h"
@@ -67,6 +69,7 @@ private slots:
     void externalPages_data();
     void externalPages();
     void menusWhileLoggedOut();
+    void settingsAndUpdateEntries();
     void closing_data();
     void closing();
     void quitEntryQuitsWhateverTheMode();
@@ -463,6 +466,36 @@ void TestMainWindow::menusWhileLoggedOut()
     // (The style may put a margin of a few pixels around the menu.)
     QVERIFY((mainMenu->pos() - button->mapToGlobal(QPoint(0, 22))).manhattanLength() <= 6);
     mainMenu->hide();
+}
+
+void TestMainWindow::settingsAndUpdateEntries()
+{
+    SettingsStore::instance()->setCopyUrlMode(2);
+    createWindow();
+    const auto trigger = [this](const QString &text) {
+        for (QAction *action : m_window->findChildren<QAction *>(Qt::FindDirectChildrenOnly)) {
+            if (action->text() == text)
+                action->trigger();
+        }
+    };
+    m_window->hide();
+    trigger(QStringLiteral("系统设置"));
+    auto *settings = m_window->findChild<SettingDlg *>();
+    QVERIFY(m_window->isVisible());
+    QVERIFY(settings->isVisible());
+    QVERIFY(!settings->isModal());
+    QVERIFY(
+        settings->findChild<QRadioButton *>(QStringLiteral("NoAnythingRadioButton"))->isChecked());
+    QVERIFY(!settings->findChild<QPushButton *>(QStringLiteral("btn_apply"))->isEnabled());
+    settings->hide();
+
+    m_server->setRoute(QStringLiteral("/update.html"),
+                       HttpResponse::text("{}", "application/json"));
+    trigger(QStringLiteral("检查更新"));
+    QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("btn_update")),
+                      Qt::LeftButton);
+    QCOMPARE(m_window->findChildren<CheckUpdateDialog *>().size(), 2);
+    QTRY_COMPARE(requestsFor(QStringLiteral("/update.html")), 2);
 }
 
 void TestMainWindow::closing_data()
