@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "AddressBarReader.h"
 #include "CheckUpdateDialog.h"
 #include "ClickedLabel.h"
 #include "ClientCall.h"
@@ -259,6 +260,13 @@ void MainWindow::st_web_CommandStateChange(int cmd, bool on)
         if (shown)
             ui->btn_back->setEnabled(on);
     }
+}
+
+void MainWindow::st_test()
+{
+    const std::optional<std::wstring> address = readForegroundBrowserAddress();
+    if (address && !address->empty())
+        qDebug() << QString::fromStdWString(*address);
 }
 
 void MainWindow::st_setting()

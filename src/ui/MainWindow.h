@@ -47,6 +47,9 @@ public:
 
 public slots:
     void st_web_CommandStateChange(int cmd, bool on);
+    // Writes the address shown by the foreground web browser, if any, to the
+    // debug output. Nothing is connected to it.
+    void st_test();
     QString CppCall(const QString &fun, const QString &param);
     void st_iconActivated(QSystemTrayIcon::ActivationReason reason);
     void receiveMessage(const QString &message);

@@ -3,6 +3,7 @@
 #include "ClientCall.h"
 #include "TestHttpServer.h"
 #include "TestProfile.h"
+#include "UrlCatcher.h"
 #include "WebAxWidget.h"
 
 #include <QApplication>
@@ -18,22 +19,6 @@
 using BrowserTestUtil::evaluate;
 using BrowserTestUtil::loadAndWait;
 
-namespace {
-const char *const kSchemes[] = {"http", "https", "file", "javascript", "mailto", "rebato"};
-} // namespace
-
-// Receives what the bridge hands to the desktop's URL handlers.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 class TestWebAxWidget : public QObject
 {
     Q_OBJECT
@@ -42,8 +27,6 @@ public:
     static void initMain() { TestProfile::setUp(); }
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -70,20 +53,11 @@ private:
     std::unique_ptr<TestHttpServer> m_server;
     std::unique_ptr<WebAxWidget> m_view;
     QStringList m_calls;
-    UrlCatcher m_urls;
+    // Every scheme a page might try to open.
+    UrlCatcher m_urls{{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+                       QStringLiteral("javascript"), QStringLiteral("mailto"),
+                       QStringLiteral("rebato")}};
 };
-
-void TestWebAxWidget::initTestCase()
-{
-    for (const char *scheme : kSchemes)
-        QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_urls, "open");
-}
-
-void TestWebAxWidget::cleanupTestCase()
-{
-    for (const char *scheme : kSchemes)
-        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-}
 
 void TestWebAxWidget::init()
 {
@@ -93,7 +67,7 @@ void TestWebAxWidget::init()
     m_view->resize(400, 300);
     m_view->show();
     m_calls.clear();
-    m_urls.opened.clear();
+    m_urls.urls.clear();
     connect(m_view->clientCall(), &ClientCall::CppCall, this,
             [this](const QString &fun, const QString &param) -> QString {
                 m_calls << fun + QLatin1Char('|') + param;
@@ -197,9 +171,9 @@ void TestWebAxWidget::openUrl()
     const QString call = QStringLiteral("window.external.CppCall('OpenUrl', %1)")
                              .arg(QStringLiteral("'") + address + QStringLiteral("'"));
     QCOMPARE(evaluate(*m_view, call), QVariant(QString()));
-    QCOMPARE(m_urls.opened.size(), opened.isEmpty() ? 0 : 1);
+    QCOMPARE(m_urls.urls.size(), opened.isEmpty() ? 0 : 1);
     if (!opened.isEmpty())
-        QCOMPARE(m_urls.opened.first().toString(QUrl::FullyEncoded), opened);
+        QCOMPARE(m_urls.urls.first().toString(QUrl::FullyEncoded), opened);
     // Answered by the bridge itself: the owner's slot never sees it.
     QVERIFY(m_calls.isEmpty());
 }
@@ -219,7 +193,7 @@ void TestWebAxWidget::wrongArgumentCountsDoNothing()
     QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/plain.html"))));
     QCOMPARE(evaluate(*m_view, call), QVariant(QString()));
     QVERIFY(m_calls.isEmpty());
-    QVERIFY(m_urls.opened.isEmpty());
+    QVERIFY(m_urls.urls.isEmpty());
 }
 
 void TestWebAxWidget::malformedMarkedPromptDoesNothing()

@@ -4,6 +4,7 @@
 #include "DevService.h"
 #include "JsonParser.h"
 #include "TestProfile.h"
+#include "UrlCatcher.h"
 #include "UserData.h"
 #include "WebAxWidget.h"
 
@@ -15,18 +16,6 @@
 using BrowserTestUtil::evaluate;
 using BrowserTestUtil::loadAndWait;
 
-// What the bridge hands to the desktop's browser.
-class OpenedUrls : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 // The reference service's pages in the client's browser widget: every page
 // calls the client as the client expects.
 class TestDevPages : public QObject
@@ -37,8 +26,6 @@ public:
     static void initMain() { TestProfile::setUp(); }
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -74,18 +61,8 @@ private:
     std::unique_ptr<DevService> m_service;
     std::unique_ptr<WebAxWidget> m_view;
     QList<QPair<QString, QString>> m_calls;
-    OpenedUrls m_opened;
+    UrlCatcher m_opened;
 };
-
-void TestDevPages::initTestCase()
-{
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_opened, "open");
-}
-
-void TestDevPages::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-}
 
 void TestDevPages::init()
 {

@@ -11,6 +11,7 @@
 #include "StatisticsAddress.h"
 #include "TestHttpServer.h"
 #include "TestProfile.h"
+#include "UrlCatcher.h"
 #include "WebAxWidget.h"
 
 #include <QAction>
@@ -28,17 +29,6 @@
 
 using BrowserTestUtil::evaluate;
 
-class OpenedUrls : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -47,8 +37,6 @@ public:
     static void initMain() { TestProfile::setUp(); }
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -98,18 +86,8 @@ private:
 
     std::unique_ptr<TestHttpServer> m_server;
     std::unique_ptr<MainWindow> m_window;
-    OpenedUrls m_opened;
+    UrlCatcher m_opened;
 };
-
-void TestMainWindow::initTestCase()
-{
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_opened, "open");
-}
-
-void TestMainWindow::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-}
 
 void TestMainWindow::init()
 {

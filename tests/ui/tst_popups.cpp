@@ -5,23 +5,13 @@
 #include "TestHttpServer.h"
 #include "TestProfile.h"
 #include "TitleBar.h"
+#include "UrlCatcher.h"
 
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QtTest>
-
-class OpenedUrls : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 class TestPopups : public QObject
 {
@@ -32,7 +22,6 @@ public:
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
 
     void hoverAndCloseTimer_data();
@@ -55,19 +44,13 @@ private:
     void deleteLater() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     TestHttpServer *m_server = nullptr;
-    OpenedUrls m_opened;
+    UrlCatcher m_opened;
 };
 
 void TestPopups::initTestCase()
 {
     m_server = new TestHttpServer(this);
     qputenv("REBATO_SERVICE_HOST", m_server->hostAndPort().toLatin1());
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_opened, "open");
-}
-
-void TestPopups::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
 void TestPopups::init()

@@ -3,6 +3,7 @@
 #include "TestHttpServer.h"
 #include "TestProfile.h"
 #include "TitleBar.h"
+#include "UrlCatcher.h"
 #include "WebService.h"
 
 #include <QDesktopServices>
@@ -15,17 +16,6 @@
 
 #include <memory>
 
-class OpenedUrls : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 class TestUpdateDlg : public QObject
 {
     Q_OBJECT
@@ -34,8 +24,6 @@ public:
     static void initMain() { TestProfile::setUp(); }
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -52,22 +40,14 @@ private:
     QPointer<CheckUpdateDialog> open();
     QString label() const { return m_dialog->findChild<QLabel *>(QStringLiteral("label"))->text(); }
     HttpResponse installerResponse(int delayMs = 0) const;
+    // The update reply names this path on the server as the installer.
+    void offerInstallerAt(const QString &path);
 
     std::unique_ptr<TestHttpServer> m_server;
     QPointer<CheckUpdateDialog> m_dialog;
-    OpenedUrls m_opened;
+    UrlCatcher m_opened{{QStringLiteral("file")}};
     const QByteArray m_installer = QByteArray("MZ installer ").repeated(20000);
 };
-
-void TestUpdateDlg::initTestCase()
-{
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
-}
-
-void TestUpdateDlg::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-}
 
 void TestUpdateDlg::init()
 {
@@ -96,6 +76,14 @@ HttpResponse TestUpdateDlg::installerResponse(int delayMs) const
     HttpResponse response = HttpResponse::text(m_installer, "application/octet-stream");
     response.delayMs = delayMs;
     return response;
+}
+
+void TestUpdateDlg::offerInstallerAt(const QString &path)
+{
+    m_server->setRoute(
+        QStringLiteral("/update.html"),
+        HttpResponse::text("{\"installPack\":\"" + m_server->url(path).toLatin1() + "\"}",
+                           "application/json"));
 }
 
 void TestUpdateDlg::upToDate_data()
@@ -128,11 +116,7 @@ void TestUpdateDlg::redirectThenInstaller()
     old.write("an older installer");
     old.close();
 
-    m_server->setRoute(QStringLiteral("/update.html"),
-                       HttpResponse::text("{\"installPack\":\""
-                                              + m_server->url(QStringLiteral("/latest")).toLatin1()
-                                              + "\"}",
-                                          "application/json"));
+    offerInstallerAt(QStringLiteral("/latest"));
     m_server->setRoute(QStringLiteral("/latest"), HttpResponse::redirect("/files/setup-2.exe"));
     m_server->setRoute(QStringLiteral("/files/setup-2.exe"), installerResponse());
     open();
@@ -192,11 +176,7 @@ void TestUpdateDlg::unwritableFolderShowsTheProblem()
 
 void TestUpdateDlg::redirectionLoopEnds()
 {
-    m_server->setRoute(QStringLiteral("/update.html"),
-                       HttpResponse::text("{\"installPack\":\""
-                                              + m_server->url(QStringLiteral("/loop")).toLatin1()
-                                              + "\"}",
-                                          "application/json"));
+    offerInstallerAt(QStringLiteral("/loop"));
     m_server->setRoute(QStringLiteral("/loop"), HttpResponse::redirect("/loop"));
     open();
     // The update request, the first download and ten redirections.
