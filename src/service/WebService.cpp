@@ -13,6 +13,15 @@ constexpr qsizetype kLoggedBodyLength = 512;
 const char *const kRequestIdProperty = "RequestId";
 } // namespace
 
+qint64 WebService::maxReplyBytes(RequestType type)
+{
+    switch (type) {
+    case DownloadFile: return -1;
+    case Picture: return 16 * 1024 * 1024;
+    default: return 4 * 1024 * 1024; // JSON replies are a few kilobytes
+    }
+}
+
 WebService *WebService::instance()
 {
     static WebService *service = new WebService;
@@ -85,6 +94,8 @@ uint WebService::sendRequest(const QNetworkRequest &request, RequestType type)
     m_pending.insert(id, PendingRequest{type, reply, timer});
 
     connect(reply, &QNetworkReply::downloadProgress, this, &WebService::st_downloadProgress);
+    if (maxReplyBytes(type) >= 0)
+        connect(reply, &QNetworkReply::readyRead, this, &WebService::st_readyRead);
     connect(reply, &QNetworkReply::errorOccurred, this, &WebService::slotError);
     connect(reply, &QNetworkReply::sslErrors, this, &WebService::slotSslErrors);
     return id;
@@ -176,6 +187,22 @@ void WebService::emitFailure(uint id, RequestType type)
     case DownloadFile: emit downloadFileFinished(id, false, QByteArray()); break;
     case MessageInfo: emit sl_getMessageInfoFinished(id, false, QByteArray()); break;
     case Visit: break;
+    }
+}
+
+// A faulty service must not make the client hold an endless reply in memory.
+void WebService::st_readyRead()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    const auto known = m_replyIds.constFind(reply);
+    if (known == m_replyIds.constEnd())
+        return;
+    const auto pending = m_pending.constFind(*known);
+    if (pending == m_pending.constEnd())
+        return;
+    if (reply->bytesAvailable() > maxReplyBytes(pending->type)) {
+        qCDebug(lcService) << "Reply" << *known << "is too large; cut off";
+        reply->abort(); // finishes as a failure
     }
 }
 

@@ -33,6 +33,10 @@ public:
 
     static constexpr int kDefaultTimeoutMs = 10000;
 
+    // The most a reply of the kind may hold; a longer one is cut off and
+    // fails. Downloads have no limit.
+    static qint64 maxReplyBytes(RequestType type);
+
     static WebService *instance();
 
     uint getPicture(const QUrl &url);
@@ -62,6 +66,7 @@ private slots:
     void slotError(QNetworkReply::NetworkError code);
     void slotSslErrors(const QList<QSslError> &errors);
     void st_downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void st_readyRead();
 
 private:
     explicit WebService(QObject *parent = nullptr);

@@ -314,8 +314,20 @@ void TestWebAxWidget::keyboardReachesThePage()
     evaluate(*m_view, QStringLiteral("document.getElementById('field').focus()"));
     QTRY_COMPARE(evaluate(*m_view, QStringLiteral("document.activeElement.id")).toString(),
                  QStringLiteral("field"));
-    // Through the window system, as a user's typing arrives.
+    // The page itself must have the keyboard before keys are sent.
+    QTRY_VERIFY(m_view->focusProxy() && m_view->focusProxy()->hasFocus());
+    QTRY_VERIFY(evaluate(*m_view, QStringLiteral("document.hasFocus()")).toBool());
+    // Through the window system, as a user's typing arrives. Under load the
+    // engine's input path may take a moment to be ready: type a probe key
+    // until it arrives, then clear the field.
     QWindow *window = m_view->window()->windowHandle();
+    const auto fieldValue = [this] {
+        return evaluate(*m_view, QStringLiteral("document.getElementById('field').value"))
+            .toString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT((QTest::keyClick(window, Qt::Key_X), fieldValue().contains(u'x')),
+                             15000);
+    evaluate(*m_view, QStringLiteral("document.getElementById('field').value = ''"));
     for (const char c : {'a', 'b', 'c', 'd'})
         QTest::keyClick(window, Qt::Key(Qt::Key_A + (c - 'a')), Qt::NoModifier);
     QTest::keyClick(window, Qt::Key_Backspace);

@@ -146,6 +146,8 @@ private slots:
     void concurrentPicturesKeepTheirIdentifiers();
     void progressCarriesTheRequestIdentifier();
     void identifiersNeverRepeat();
+    void oversizedRepliesFail_data() { addKindColumn(); }
+    void oversizedRepliesFail();
 
 private:
     void expectOneFinish(const QString &kind, uint id, bool succeed, Event &event);
@@ -390,6 +392,24 @@ void TestWebService::identifiersNeverRepeat()
         seen.insert(id);
     }
     QTRY_COMPARE(m_server->requests().size(), 50);
+}
+
+void TestWebService::oversizedRepliesFail()
+{
+    QFETCH(QString, kind);
+    // Larger than any reply but a download may be.
+    const QByteArray huge(WebService::maxReplyBytes(WebService::Picture) + 1024 * 1024, 'x');
+    HttpResponse response = HttpResponse::text(huge, "application/octet-stream");
+    response.chunkSize = 1024 * 1024;
+    response.chunkIntervalMs = 5;
+    m_server->setRoute(routeOf(kind), response);
+    Event event;
+    expectOneFinish(kind, issue(kind, *m_server, routeOf(kind)), kind == QLatin1String("download"),
+                    event);
+    if (kind == QLatin1String("download"))
+        QCOMPARE(event.data.size(), huge.size());
+    else if (kind != QLatin1String("visit"))
+        QVERIFY(event.data.isEmpty());
 }
 
 QTEST_MAIN(TestWebService)
