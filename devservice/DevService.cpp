@@ -102,6 +102,7 @@ DevService::DevService(const Options &options, QObject *parent)
     , m_server(new HttpServer([this](const HttpRequest &request) { return handle(request); }, this))
     , m_accounts(options.dataDir)
     , m_upToDate(options.upToDate)
+    , m_fault(options.fault)
 {
     m_routes = {
         {QStringLiteral("/client/login.html/"), &DevService::login},
@@ -161,11 +162,52 @@ const Account *DevService::accountOf(const HttpRequest &request) const
     return m_accounts.byToken(request.queryValue(QStringLiteral("token")));
 }
 
+bool DevService::parseFault(const QString &name, Fault &fault)
+{
+    static const QHash<QString, Fault> faults{
+        {QStringLiteral("none"), Fault::None},       {QStringLiteral("slow"), Fault::Slow},
+        {QStringLiteral("garbage"), Fault::Garbage}, {QStringLiteral("drop"), Fault::Drop},
+        {QStringLiteral("huge"), Fault::Huge},       {QStringLiteral("deep"), Fault::Deep},
+    };
+    const auto found = faults.constFind(name);
+    if (found == faults.constEnd())
+        return false;
+    fault = *found;
+    return true;
+}
+
+HttpResponse DevService::faultyAnswer()
+{
+    HttpResponse response = HttpResponse::text("{}", "application/json");
+    switch (m_fault) {
+    case Fault::None: break;
+    case Fault::Slow: response.delayMs = 15000; break;
+    case Fault::Garbage:
+        response.body = m_faultyAnswers++ % 2
+                            ? QByteArray("{\"result\":\"success\",\"data\":{\"user")
+                            : QByteArray("<html><body>502 Bad Gateway</body></html>");
+        break;
+    case Fault::Drop: response.dropConnection = true; break;
+    case Fault::Huge:
+        response.body =
+            "{\"result\":\"success\",\"data\":\"" + QByteArray(40 * 1024 * 1024, 'x') + "\"}";
+        response.chunkSize = 1024 * 1024;
+        break;
+    case Fault::Deep: response.body = QByteArray(100000, '['); break;
+    }
+    return response;
+}
+
 HttpResponse DevService::handle(const HttpRequest &request)
 {
     if (request.method != "GET")
         return HttpResponse::text("Method Not Allowed", "text/plain");
     const QString path = request.path();
+    static const QStringList faultyPaths{
+        QStringLiteral("/client/login.html/"), QStringLiteral("/client/login.html"),
+        QStringLiteral("/client/usermsg.html"), QStringLiteral("/update.html")};
+    if (m_fault != Fault::None && faultyPaths.contains(path))
+        return faultyAnswer();
     if (const auto route = m_routes.constFind(path); route != m_routes.constEnd())
         return (this->*route.value())(request);
     if (path.startsWith(QLatin1String("/static/")))

@@ -13,10 +13,24 @@ class DevService : public QObject
     Q_OBJECT
 
 public:
+    // Faults of a misbehaving service, on the login, message and update
+    // requests (the pages stay as they are).
+    enum class Fault
+    {
+        None,
+        Slow,    // answers after 15 s
+        Garbage, // answers non-JSON or cut-off JSON, by turns
+        Drop,    // closes the connection without an answer
+        Huge,    // answers tens of megabytes
+        Deep,    // answers JSON nested 100000 levels deep
+    };
+    static bool parseFault(const QString &name, Fault &fault);
+
     struct Options
     {
         QString dataDir;       // where registered accounts are kept; none: memory only
         bool upToDate = false; // the update request finds no newer version
+        Fault fault = Fault::None;
     };
 
     explicit DevService(const Options &options, QObject *parent = nullptr);
@@ -33,6 +47,7 @@ private:
     using Handler = HttpResponse (DevService::*)(const HttpRequest &);
 
     HttpResponse handle(const HttpRequest &request);
+    HttpResponse faultyAnswer();
     static QString baseUrl(const HttpRequest &request);
     const Account *accountOf(const HttpRequest &request) const;
 
@@ -58,6 +73,8 @@ private:
     HttpServer *m_server;
     AccountStore m_accounts;
     bool m_upToDate;
+    Fault m_fault;
+    int m_faultyAnswers = 0;
     QHash<QString, int> m_polls;       // token -> message polls so far
     QHash<QString, QString> m_tickets; // provider login ticket -> user name
     QHash<QString, Handler> m_routes;

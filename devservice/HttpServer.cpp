@@ -137,6 +137,11 @@ void HttpServer::onReadyRead(QTcpSocket *socket)
     const HttpResponse response = m_handler(request);
     if (response.neverAnswer)
         return;
+    if (response.dropConnection) {
+        emit requestAnswered(request, 0);
+        socket->abort();
+        return;
+    }
     if (response.delayMs <= 0) {
         answer(socket, request, response);
         return;

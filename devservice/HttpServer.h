@@ -32,8 +32,9 @@ struct HttpResponse
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    int delayMs = 0;          // wait this long before answering
-    bool neverAnswer = false; // accept the request and keep silent
+    int delayMs = 0;             // wait this long before answering
+    bool neverAnswer = false;    // accept the request and keep silent
+    bool dropConnection = false; // close the connection without an answer
     // Send the body in pieces of this many bytes, one per interval (0: at once).
     qsizetype chunkSize = 0;
     int chunkIntervalMs = 0;

@@ -1,4 +1,5 @@
 // rebato-devservice [--port 8765] [--data DIR] [--up-to-date]
+//                   [--fault slow|garbage|drop|huge|deep]
 // The reference rebate service on 127.0.0.1, one log line per request.
 
 #include "DevService.h"
@@ -24,12 +25,23 @@ int main(int argc, char *argv[])
                                   QStringLiteral("dir"));
     const QCommandLineOption upToDate(QStringLiteral("up-to-date"),
                                       QStringLiteral("Report no newer client version."));
-    parser.addOptions({port, data, upToDate});
+    const QCommandLineOption fault(
+        QStringLiteral("fault"),
+        QStringLiteral("Misbehave on the login, message and update requests: slow (answer after "
+                       "15 s), garbage (non-JSON or cut-off JSON), drop (close the connection), "
+                       "huge (tens of MB), deep (JSON nested 100000 levels)."),
+        QStringLiteral("fault"), QStringLiteral("none"));
+    parser.addOptions({port, data, upToDate, fault});
     parser.process(app);
 
     DevService::Options options;
     options.dataDir = parser.value(data);
     options.upToDate = parser.isSet(upToDate);
+    if (!DevService::parseFault(parser.value(fault), options.fault)) {
+        std::fprintf(stderr, "rebato-devservice: unknown fault %s\n",
+                     qPrintable(parser.value(fault)));
+        return 2;
+    }
     DevService service(options);
     QObject::connect(&service, &DevService::requestLogged, [](const QString &line) {
         std::printf("%s\n", line.toUtf8().constData());

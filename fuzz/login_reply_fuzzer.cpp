@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     // UserData holds a QPixmap, which needs a GUI application.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Rejected replies are logged; thousands a second would only slow it.
+    qputenv("QT_LOGGING_RULES", "rebato.*.debug=false");
     static QGuiApplication app(*argc, *argv);
     return 0;
 }
