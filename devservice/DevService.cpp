@@ -97,6 +97,13 @@ PageRenderer::Values itemValues(const QString &link)
 
 } // namespace
 
+// The pages are compiled into this library; a static library's resources
+// are registered by hand.
+static void registerPages()
+{
+    Q_INIT_RESOURCE(devservice);
+}
+
 DevService::DevService(const Options &options, QObject *parent)
     : QObject(parent)
     , m_server(new HttpServer([this](const HttpRequest &request) { return handle(request); }, this))
@@ -104,6 +111,7 @@ DevService::DevService(const Options &options, QObject *parent)
     , m_upToDate(options.upToDate)
     , m_fault(options.fault)
 {
+    registerPages();
     m_routes = {
         {QStringLiteral("/client/login.html/"), &DevService::login},
         {QStringLiteral("/client/login.html"), &DevService::login},

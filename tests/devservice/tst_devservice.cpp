@@ -1,5 +1,5 @@
-#include "DevService.h"
 #include "JsonParser.h"
+#include "RunningDevService.h"
 #include "ServiceHost.h"
 #include "TestProfile.h"
 #include "UserData.h"
@@ -42,18 +42,13 @@ private:
     UserData logIn(const QString &username, const QString &password, bool *ok = nullptr);
     QVariantMap messages(const UserData &user);
 
-    std::unique_ptr<DevService> m_service;
-    QStringList m_log;
+    std::unique_ptr<RunningDevService> m_service;
 };
 
 void TestDevService::init()
 {
-    m_service = std::make_unique<DevService>(DevService::Options());
-    QVERIFY(m_service->listen(0));
-    connect(m_service.get(), &DevService::requestLogged, this,
-            [this](const QString &line) { m_log << line; });
-    m_log.clear();
-    qputenv("REBATO_SERVICE_HOST", m_service->hostAndPort().toLatin1());
+    m_service = std::make_unique<RunningDevService>();
+    QVERIFY(m_service->isListening());
 }
 
 void TestDevService::cleanup()
@@ -138,7 +133,7 @@ void TestDevService::loginReplies()
         QCOMPARE(user.alipay_name, QStringLiteral("张小宝"));
     }
     // The password does not reach the log.
-    QVERIFY(!m_log.join(QLatin1Char('\n')).contains(password));
+    QVERIFY(!m_service->log().join(QLatin1Char('\n')).contains(password));
 }
 
 void TestDevService::everyLoginIssuesAFreshToken()
@@ -266,19 +261,19 @@ void TestDevService::upToDateServiceOffersNothing()
 void TestDevService::statisticsAccepted()
 {
     WebService::instance()->visitUrl(ServiceUrl::statistics(QStringLiteral("00:1A:2B:3C:4D:5E")));
-    QTRY_COMPARE(m_log.size(), 1);
-    QCOMPARE(m_log.first(),
+    QTRY_COMPARE(m_service->log().size(), 1);
+    QCOMPARE(m_service->log().first(),
              QStringLiteral("GET /tongji/interface.php?v=1.0.0.1&c=00:1A:2B:3C:4D:5E&t=2 200"));
     // Escapes in the address are logged as they came.
     WebService::instance()->visitUrl(
         QStringLiteral("http://%1/client2/item.html?url=a%2Fb%3A").arg(m_service->hostAndPort()));
-    QTRY_COMPARE(m_log.size(), 2);
-    QCOMPARE(m_log.last(), QStringLiteral("GET /client2/item.html?url=a%2Fb%3A 200"));
+    QTRY_COMPARE(m_service->log().size(), 2);
+    QCOMPARE(m_service->log().last(), QStringLiteral("GET /client2/item.html?url=a%2Fb%3A 200"));
 }
 
 void TestDevService::registeredAccountsLogIn()
 {
-    QSignalSpy visits(m_service.get(), &DevService::requestLogged);
+    QSignalSpy visits(&m_service->service(), &DevService::requestLogged);
     WebService::instance()->visitUrl(
         QStringLiteral("http://%1/client2/register.do?id=shopper_1&password=secret99")
             .arg(m_service->hostAndPort()));

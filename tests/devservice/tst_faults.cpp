@@ -3,10 +3,10 @@
 // window stays responsive, and no setting is lost.
 
 #include "CheckUpdateDialog.h"
-#include "DevService.h"
 #include "LoginDlg.h"
 #include "MessageMgr.h"
 #include "MessagePopupEx.h"
+#include "RunningDevService.h"
 #include "SMessageBox.h"
 #include "SettingsStore.h"
 #include "TestProfile.h"
@@ -43,8 +43,7 @@ private:
     // blocks the event loop.
     bool eventLoopResponds();
 
-    std::unique_ptr<DevService> m_service;
-    QStringList m_log;
+    std::unique_ptr<RunningDevService> m_service;
 };
 
 void TestFaults::init()
@@ -64,12 +63,8 @@ void TestFaults::startService(DevService::Fault fault)
 {
     DevService::Options options;
     options.fault = fault;
-    m_service = std::make_unique<DevService>(options);
-    QVERIFY(m_service->listen(0));
-    m_log.clear();
-    connect(m_service.get(), &DevService::requestLogged, this,
-            [this](const QString &line) { m_log << line; });
-    qputenv("REBATO_SERVICE_HOST", m_service->hostAndPort().toLatin1());
+    m_service = std::make_unique<RunningDevService>(options);
+    QVERIFY(m_service->isListening());
 }
 
 void TestFaults::addFaultColumn()
@@ -179,7 +174,7 @@ void TestFaults::messages()
     if (fault == QLatin1String("slow"))
         QTest::qWait(900); // two fetches, both timed out
     else
-        QTRY_VERIFY(m_log.size() >= 2); // fetched again after the first failed
+        QTRY_VERIFY(m_service->log().size() >= 2); // fetched again after the first failed
     QVERIFY(manager.queue().isEmpty());
     for (QWidget *widget : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<MessagePopupEx *>(widget));

@@ -1,7 +1,7 @@
 #include "BrowserTestUtil.h"
-#include "DevService.h"
 #include "LoginDlg.h"
 #include "OtherLoginDlg.h"
+#include "RunningDevService.h"
 #include "SMessageBox.h"
 #include "SettingsStore.h"
 #include "TestHttpServer.h"
@@ -89,27 +89,16 @@ private:
     {
         return parent->findChild<T *>(QLatin1String(name));
     }
-    int requestsTo(const QString &path) const
-    {
-        int count = 0;
-        for (const QString &line : m_log)
-            count += line.section(QLatin1Char(' '), 1, 1).startsWith(path);
-        return count;
-    }
+    int requestsTo(const QString &path) const { return m_service->requestsTo(path); }
     QString providerSubmit(WebAxWidget *view, const QString &password);
 
-    std::unique_ptr<DevService> m_service;
-    QStringList m_log;
+    std::unique_ptr<RunningDevService> m_service;
 };
 
 void TestLogin::init()
 {
-    m_service = std::make_unique<DevService>(DevService::Options());
-    QVERIFY(m_service->listen(0));
-    m_log.clear();
-    connect(m_service.get(), &DevService::requestLogged, this,
-            [this](const QString &line) { m_log << line; });
-    qputenv("REBATO_SERVICE_HOST", m_service->hostAndPort().toLatin1());
+    m_service = std::make_unique<RunningDevService>();
+    QVERIFY(m_service->isListening());
     SettingsStore *store = SettingsStore::instance();
     store->saveAccount(QString(), QString());
     store->setSavePassword(true);
@@ -360,9 +349,10 @@ void TestLogin::registrationLogsIn()
     QCOMPARE(dialog.userData().username, QStringLiteral("fresh_user"));
     QCOMPARE(child<QLineEdit>(&dialog, "ID_lineEdit")->text(), QStringLiteral("fresh_user"));
     QCOMPARE(child<QLineEdit>(&dialog, "passWord_lineEdit")->text(), QStringLiteral("fresh123"));
-    QVERIFY(
-        m_log.filter(QStringLiteral("/client/login.html/?username=fresh_user&password=***")).size()
-        == 1);
+    QVERIFY(m_service->log()
+                .filter(QStringLiteral("/client/login.html/?username=fresh_user&password=***"))
+                .size()
+            == 1);
 }
 
 void TestLogin::registrationCancel()
@@ -462,7 +452,7 @@ void TestLogin::userCentreBinding()
             [&received](void *info) { received = *static_cast<BindInfo *>(info); });
     centre.loadPage(QString());
     QTRY_COMPARE(requestsTo(QStringLiteral("/client2/alipay.html")), 1);
-    QVERIFY(m_log.contains(QStringLiteral("GET /client2/alipay.html 200")));
+    QVERIFY(m_service->log().contains(QStringLiteral("GET /client2/alipay.html 200")));
 
     auto *view = centre.findChild<WebAxWidget *>(QStringLiteral("webBrowser"));
     QTRY_VERIFY(evaluate(*view, QStringLiteral("document.readyState")).toString() == "complete");

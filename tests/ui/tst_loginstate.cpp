@@ -1,6 +1,6 @@
-#include "DevService.h"
 #include "LoginDlg.h"
 #include "MainWindow.h"
+#include "RunningDevService.h"
 #include "SettingsStore.h"
 #include "TestProfile.h"
 #include "UserCenterDlg.h"
@@ -72,19 +72,14 @@ private:
     }
     bool menusOfferChangeUser() const;
 
-    std::unique_ptr<DevService> m_service;
+    std::unique_ptr<RunningDevService> m_service;
     std::unique_ptr<MainWindow> m_window;
-    QStringList m_log;
 };
 
 void TestLoginState::init()
 {
-    m_service = std::make_unique<DevService>(DevService::Options());
-    QVERIFY(m_service->listen(0));
-    m_log.clear();
-    connect(m_service.get(), &DevService::requestLogged, this,
-            [this](const QString &line) { m_log << line; });
-    qputenv("REBATO_SERVICE_HOST", m_service->hostAndPort().toLatin1());
+    m_service = std::make_unique<RunningDevService>();
+    QVERIFY(m_service->isListening());
     SettingsStore *store = SettingsStore::instance();
     store->saveAccount(QString(), QString());
     store->setAutoLogin(false);
@@ -113,7 +108,7 @@ void TestLoginState::logIn(const QString &user, const QString &password)
 int TestLoginState::tabRequests(bool withToken) const
 {
     int count = 0;
-    for (const QString &line : m_log) {
+    for (const QString &line : m_service->log()) {
         const QString target = line.section(QLatin1Char(' '), 1, 1);
         if (target.startsWith(QLatin1String("/client2/"))
             && !target.startsWith(QLatin1String("/client2/alipay"))
@@ -148,7 +143,8 @@ void TestLoginState::autoLoginRefreshesEverything()
     QVERIFY(menusOfferChangeUser());
     // The messages are fetched for the user.
     QTRY_VERIFY(
-        !m_log.filter(QStringLiteral("/client/usermsg.html?userid=10001&username=demo&token="))
+        !m_service->log()
+             .filter(QStringLiteral("/client/usermsg.html?userid=10001&username=demo&token="))
              .isEmpty());
 }
 
@@ -199,7 +195,7 @@ void TestLoginState::bindWhileLoggedOutAsksForLoginFirst()
     QCOMPARE(order, (QStringList{"login", "user centre"}));
     // The user centre was given the new user's token.
     const auto tokenIn = [this](const QString &path) {
-        const QStringList lines = m_log.filter(path + QStringLiteral("?token="));
+        const QStringList lines = m_service->log().filter(path + QStringLiteral("?token="));
         return lines.value(0).section(QLatin1String("token="), 1).section(QLatin1Char(' '), 0, 0);
     };
     QTRY_VERIFY(!tokenIn(QStringLiteral("/client2/alipay.html")).isEmpty());

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "DevService.h"
+
+#include <QStringList>
+
+// The reference service on a free port of 127.0.0.1 for one test, with the
+// client's service host pointed at it and every answered request recorded
+// as its log line ("GET /path?query status").
+class RunningDevService : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RunningDevService(const DevService::Options &options = DevService::Options());
+
+    bool isListening() const { return m_listening; }
+    DevService &service() { return m_service; }
+    QString hostAndPort() const { return m_service.hostAndPort(); }
+    const QStringList &log() const { return m_log; }
+    // Answered requests whose path and query begin with `prefix`.
+    int requestsTo(const QString &prefix) const;
+
+private:
+    DevService m_service;
+    bool m_listening;
+    QStringList m_log;
+};
