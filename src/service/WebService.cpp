@@ -120,7 +120,8 @@ void WebService::st_overTimer()
     emitFailure(id, request.type);
     // The late reply is of no use to anyone; stop it so that a service that
     // never answers holds no connection. Its completion finds no entry.
-    request.reply->abort();
+    if (request.reply)
+        request.reply->abort();
 }
 
 void WebService::st_replyFinished(QNetworkReply *reply)

@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
 
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -74,8 +75,8 @@ private:
     struct PendingRequest
     {
         RequestType type;
-        QNetworkReply *reply;
-        QTimer *timer; // null for downloads
+        QPointer<QNetworkReply> reply; // a receiver's nested event loop may end it
+        QTimer *timer;                 // null for downloads
     };
 
     uint sendRequest(const QNetworkRequest &request, RequestType type);
