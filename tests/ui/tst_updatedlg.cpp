@@ -141,11 +141,7 @@ void TestUpdateDlg::otherRequestsDoNotMoveTheBar()
 
 void TestUpdateDlg::cancelWhileDownloadingSavesNothing()
 {
-    m_server->setRoute(
-        QStringLiteral("/update.html"),
-        HttpResponse::text("{\"installPack\":\""
-                               + m_server->url(QStringLiteral("/setup.exe")).toLatin1() + "\"}",
-                           "application/json"));
+    offerInstallerAt(QStringLiteral("/setup.exe"));
     m_server->setRoute(QStringLiteral("/setup.exe"), installerResponse(400));
     open();
     QTRY_COMPARE(m_server->requests().size(), 2);
@@ -161,11 +157,7 @@ void TestUpdateDlg::unwritableFolderShowsTheProblem()
 {
     // A folder where the installer should go: nothing can be written there.
     QVERIFY(QDir().mkpath(CheckUpdateDialog::installerPath()));
-    m_server->setRoute(
-        QStringLiteral("/update.html"),
-        HttpResponse::text("{\"installPack\":\""
-                               + m_server->url(QStringLiteral("/setup.exe")).toLatin1() + "\"}",
-                           "application/json"));
+    offerInstallerAt(QStringLiteral("/setup.exe"));
     m_server->setRoute(QStringLiteral("/setup.exe"), installerResponse());
     open();
     QTRY_COMPARE(label(), QStringLiteral("下载遇到问题，请稍后重试。"));
@@ -188,11 +180,7 @@ void TestUpdateDlg::redirectionLoopEnds()
 
 void TestUpdateDlg::installHandsTheFileToTheDesktop()
 {
-    m_server->setRoute(
-        QStringLiteral("/update.html"),
-        HttpResponse::text("{\"installPack\":\""
-                               + m_server->url(QStringLiteral("/setup.exe")).toLatin1() + "\"}",
-                           "application/json"));
+    offerInstallerAt(QStringLiteral("/setup.exe"));
     m_server->setRoute(QStringLiteral("/setup.exe"), installerResponse());
     open();
     QTRY_COMPARE(label(), QStringLiteral("下载完成。"));
