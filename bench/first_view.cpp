@@ -3,7 +3,7 @@
 // proportional set size of the process and its WebEngine helpers then.
 //   first_view [runs]   (Xvfb or the offscreen platform)
 
-#include "ProcessMemory.h"
+#include "ProcessTree.h"
 #include "WebAxWidget.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@ int runOnce(qint64 launchedAtMs)
     view.dynamicCall("Navigate(const QString&)",
                      QStringLiteral("data:text/html,<p>%E7%91%9E%E8%BF%94%E5%AE%9D</p>"));
     qApp->exec();
-    const qint64 pssKb = ProcessMemory::treePssKb(QCoreApplication::applicationPid());
+    const qint64 pssKb = ProcessTree::pssKb(QCoreApplication::applicationPid());
     std::printf("first document: %lld ms after the process started, %lld ms after the view was "
                 "created; process tree PSS %lld KiB\n",
                 sinceLaunchMs, loadedMs, pssKb);

@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QUrl url(text.trimmed(), QUrl::TolerantMode);
-    if (url.isValid() && !url.host().isEmpty())
+    const QUrl url = ClipboardParser::linkUrl(text);
+    if (!url.isEmpty())
         ClipboardParser::isShopItemLink(text, url);
     return 0;
 }

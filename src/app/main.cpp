@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "SingleApplication.h"
 #include "SkinStyleSheet.h"
+#include "TerminationSignals.h"
 
 #include <QPointer>
 
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
 
     // A tray program: closing its last window does not end it.
     app.setQuitOnLastWindowClosed(false);
+    TerminationSignals::quitOnTermination(&app);
     app.setStyleSheet(loadSkinStyleSheet(QCoreApplication::applicationDirPath()));
 
     auto mainWindow = std::make_unique<MainWindow>();

@@ -50,6 +50,14 @@ ClipboardParser::ClipboardParser(QObject *parent)
     connect(m_clipboard, &QClipboard::dataChanged, this, &ClipboardParser::st_ClipboardDataChanged);
 }
 
+QUrl ClipboardParser::linkUrl(const QString &text)
+{
+    // Qt 6 refuses leading white space that Qt 4's tolerant parser took, so
+    // the URL test looks at the trimmed text.
+    const QUrl url(text.trimmed(), QUrl::TolerantMode);
+    return url.isValid() && !url.host().isEmpty() ? url : QUrl();
+}
+
 bool ClipboardParser::isShopItemLink(const QString &text, const QUrl &url)
 {
     if (!shopPattern().match(text).hasMatch())
@@ -92,18 +100,15 @@ void ClipboardParser::st_ClipboardDataChanged()
         return;
     QString text = data->text();
 
-    // Qt 6 refuses leading white space that Qt 4's tolerant parser took, so
-    // the URL test looks at the trimmed text; the untrimmed text is what is
-    // compared and remembered below.
-    const QString trimmed = text.trimmed();
-    const QUrl url(trimmed, QUrl::TolerantMode);
-    if (!url.isValid() || url.host().isEmpty())
+    // The untrimmed text is what is compared and remembered below.
+    const QUrl url = linkUrl(text);
+    if (url.isEmpty())
         return;
     if (text == m_lastText)
         return;
 
     if (isShopItemLink(text, url)) {
-        text = trimmed;
+        text = text.trimmed();
         emit sl_ClipboardTextChanged(text);
     }
     m_lastText = text;

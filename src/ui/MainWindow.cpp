@@ -22,6 +22,9 @@
 
 #include <QDesktopServices>
 #include <QPushButton>
+#include <QSet>
+
+#include <memory>
 
 namespace {
 
@@ -166,6 +169,16 @@ void MainWindow::connectPanes()
         {ui->stackedWidgetPage4, ui->fifthPage->webAxWidget()},
         {ui->stackedWidgetPage5, ui->fourthPage->webAxWidget()},
     };
+
+    // Start-up, as the benchmarks see it, ends with every tab's first document.
+    auto waiting = std::make_shared<QSet<const WebAxWidget *>>();
+    for (const WebAxWidget *control : std::as_const(m_pageControls)) {
+        waiting->insert(control);
+        connect(control, &WebAxWidget::DocumentComplete, this, [waiting, control] {
+            if (waiting->remove(control) && waiting->isEmpty())
+                Timing::mark("tabs loaded");
+        });
+    }
 }
 
 // Once per profile, the service learns that the client was installed.

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 namespace {
 
 const QString kKey = QStringLiteral("rebato test instance");
@@ -98,6 +100,8 @@ private slots:
     void programEntryHandsOverAndExits();
     void startAfterKilledFirstInstanceTakesOver();
     void startAfterNormalExitIsFirst();
+    void programQuitsCleanlyOnTerminationSignal_data();
+    void programQuitsCleanlyOnTerminationSignal();
     void simultaneousStartsElectOneFirst();
     void otherUsersMarksDoNotCount();
     void styleSheetReplacesSkinPlaceholder();
@@ -174,6 +178,35 @@ void TestSingleApplication::startAfterNormalExitIsFirst()
     }
     Child next({kKey});
     QVERIFY(next.waitForLine("first"));
+}
+
+void TestSingleApplication::programQuitsCleanlyOnTerminationSignal_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM (logout, shutdown)") << int(SIGTERM);
+    QTest::newRow("SIGINT (Ctrl-C)") << int(SIGINT);
+    QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP);
+}
+
+void TestSingleApplication::programQuitsCleanlyOnTerminationSignal()
+{
+    QFETCH(int, signalNumber);
+    const QString programKey = QStringLiteral("fvyz mlfztu yww montpz");
+    qputenv("QT_LOGGING_RULES", "rebato.timing.debug=true");
+    Child program({}, QStringLiteral(REBATO_PROGRAM));
+    qunsetenv("QT_LOGGING_RULES");
+    QVERIFY(program.waitForError("main window shown", 30000));
+
+    QCOMPARE(::kill(pid_t(program.process().processId()), signalNumber), 0);
+    QVERIFY(program.process().waitForFinished(20000));
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+    QVERIFY(program.waitForError("quitting"));
+
+    // It removed its marker: the next start is first without taking over.
+    Child next({programKey});
+    QVERIFY(next.waitForLine("first"));
+    QVERIFY(!next.waitForError("taking over", 500));
 }
 
 void TestSingleApplication::simultaneousStartsElectOneFirst()

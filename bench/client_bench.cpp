@@ -1,0 +1,379 @@
+// Start-up, memory, copy-to-popup latency and idle cost of the client, each
+// set against webengine_baseline (five plain QWebEngineViews on the same
+// pages) measured in the same run, runs of the two taking turns.
+//   client_bench --client PATH --baseline PATH --devservice PATH
+//                [--runs 5] [--copies 3] [--idle-runs 2] [--idle-seconds 60]
+//                [--settle-ms 4000] [--port 8799] [--variant NAME=FLAGS]...
+//                [--markdown FILE]
+// Needs an X display (Xvfb will do) and xclip. Each --variant adds a run of
+// the client with these Chromium flags (QTWEBENGINE_CHROMIUM_FLAGS).
+
+#include "ProcessTree.h"
+#include "Samples.h"
+#include "ServicePaths.h"
+#include "WatchedProcess.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStartTimeoutMs = 60000;
+constexpr int kPopupTimeoutMs = 10000;
+constexpr int kCopyGapMs = 1500;
+
+struct Program
+{
+    QString name;
+    QString path;
+    QStringList arguments;
+    QString chromiumFlags;
+    bool isClient = false;
+};
+
+struct Options
+{
+    QString devservice;
+    int runs = 5;
+    int copies = 3;
+    int idleRuns = 2;
+    int idleSeconds = 60;
+    int settleMs = 4000;
+    quint16 port = 8799;
+    QString markdown;
+};
+
+// The measures, in the order of the table.
+enum Measure
+{
+    WindowShown,
+    TabsLoaded,
+    IdlePss,
+    PopupPss,
+    IdleCpu,
+    CopyToRequest,
+    CopyToPopup,
+    MeasureCount
+};
+
+struct MeasureInfo
+{
+    const char *label;
+    int decimals;
+    const char *goal;
+    bool againstBaseline;
+};
+
+const MeasureInfo kMeasures[MeasureCount] = {
+    {"start → window shown (ms)", 0, "", true},
+    {"start → five tabs' first documents (ms)", 0, "≤ 1.2 × baseline", true},
+    {"PSS of the process tree, idle (MiB)", 1, "≤ 1.1 × baseline", true},
+    {"PSS with one link popup (MiB)", 1, "≤ 1.1 × baseline", true},
+    {"idle CPU over the idle period (% of one core)", 2, "< 1 %", true},
+    {"copy → item-page request (ms)", 0, "≤ 400 ms", false},
+    {"copy → popup shown (ms)", 0, "≤ 550 ms", false},
+};
+
+using Results = QMap<QString, QList<Samples>>; // program name → samples per measure
+
+void sleepMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void say(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+QString serviceHost(const Options &options)
+{
+    return QStringLiteral("127.0.0.1:%1").arg(options.port);
+}
+
+QString itemLink(int run, int copy)
+{
+    return QStringLiteral("https://item.taobao.com/item.htm?id=5208%1%2")
+        .arg(run, 4, 10, QLatin1Char('0'))
+        .arg(copy, 4, 10, QLatin1Char('0'));
+}
+
+// A fresh user profile: every folder the programs write to lies inside it.
+QProcessEnvironment profileEnvironment(const QString &root, const Options &options,
+                                       const Program &program)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QStringList folders = {QStringLiteral("HOME"), QStringLiteral("XDG_CONFIG_HOME"),
+                                 QStringLiteral("XDG_CACHE_HOME"), QStringLiteral("XDG_DATA_HOME"),
+                                 QStringLiteral("XDG_RUNTIME_DIR")};
+    for (const QString &variable : folders) {
+        const QString path = root + QLatin1Char('/') + variable.toLower();
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(variable, path);
+    }
+    // Chromium's sandbox does not start as root; both programs then run without.
+    if (geteuid() == 0)
+        environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("REBATO_SERVICE_HOST"), serviceHost(options));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("rebato.timing.debug=true"));
+    QString flags = environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    if (!program.chromiumFlags.isEmpty())
+        flags = (flags + QLatin1Char(' ') + program.chromiumFlags).trimmed();
+    if (!flags.isEmpty())
+        environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), flags);
+    return environment;
+}
+
+// Puts the text on the X clipboard with xclip, which stays behind as the
+// clipboard's owner until the next copy replaces it.
+bool copyToClipboard(const QString &text)
+{
+    QTemporaryFile input;
+    if (!input.open())
+        return false;
+    input.write(text.toUtf8());
+    input.flush();
+    QProcess xclip;
+    xclip.setStandardInputFile(input.fileName());
+    xclip.setStandardOutputFile(QProcess::nullDevice());
+    xclip.setStandardErrorFile(QProcess::nullDevice());
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    return xclip.waitForFinished(5000) && xclip.exitCode() == 0;
+}
+
+double mib(qint64 kib)
+{
+    return double(kib) / 1024.0;
+}
+
+class Bench
+{
+public:
+    Bench(const Options &options, WatchedProcess &service)
+        : m_options(options)
+        , m_service(service)
+    {
+    }
+
+    void measure(const Program &program, int run, QList<Samples> &samples)
+    {
+        QTemporaryDir profile;
+        WatchedProcess process;
+        if (!process.start(program.path, program.arguments,
+                           profileEnvironment(profile.path(), m_options, program))) {
+            say(QStringLiteral("%1: cannot start %2").arg(program.name, program.path));
+            return;
+        }
+        const qint64 started = process.startedAtMs();
+        const qint64 shown =
+            process.waitForLine(QStringLiteral("window shown"), 0, kStartTimeoutMs);
+        const qint64 loaded =
+            process.waitForLine(QStringLiteral("tabs loaded"), 0, kStartTimeoutMs);
+        if (shown < 0 || loaded < 0) {
+            say(QStringLiteral("%1, run %2: did not finish starting").arg(program.name).arg(run));
+            return;
+        }
+        samples[WindowShown].add(shown - started);
+        samples[TabsLoaded].add(loaded - started);
+
+        sleepMs(m_options.settleMs);
+        samples[IdlePss].add(mib(ProcessTree::pssKb(process.pid())));
+        if (run < m_options.idleRuns) {
+            const qint64 before = ProcessTree::cpuMs(process.pid());
+            sleepMs(m_options.idleSeconds * 1000);
+            const qint64 used = ProcessTree::cpuMs(process.pid()) - before;
+            samples[IdleCpu].add(100.0 * double(used) / (m_options.idleSeconds * 1000.0));
+        }
+
+        if (program.isClient)
+            copyLinks(process, run, samples);
+        else
+            openBaselinePopup(process, run, samples);
+        process.stop();
+        say(QStringLiteral("%1, run %2 done").arg(program.name).arg(run + 1));
+    }
+
+private:
+    void copyLinks(WatchedProcess &client, int run, QList<Samples> &samples)
+    {
+        for (int copy = 0; copy < m_options.copies; ++copy) {
+            const QString link = itemLink(run, copy);
+            const qint64 copied = QDateTime::currentMSecsSinceEpoch();
+            if (!copyToClipboard(link)) {
+                say(QStringLiteral("xclip failed; is there an X display?"));
+                return;
+            }
+            const QString id = link.section(QLatin1Char('='), -1);
+            // The item number appears first in the item page's request.
+            const qint64 requested = m_service.waitForLine(id, copied, kPopupTimeoutMs);
+            const qint64 shown =
+                client.waitForLine(QStringLiteral("popup shown"), copied, kPopupTimeoutMs);
+            if (requested < 0 || shown < 0) {
+                say(QStringLiteral("link %1: no popup").arg(id));
+                continue;
+            }
+            samples[CopyToRequest].add(requested - copied);
+            samples[CopyToPopup].add(shown - copied);
+            if (copy == 0) {
+                sleepMs(m_options.settleMs);
+                samples[PopupPss].add(mib(ProcessTree::pssKb(client.pid())));
+            } else {
+                sleepMs(kCopyGapMs);
+            }
+        }
+    }
+
+    // The baseline's popup: one more plain view on the same item page.
+    void openBaselinePopup(WatchedProcess &baseline, int run, QList<Samples> &samples)
+    {
+        const qint64 asked = QDateTime::currentMSecsSinceEpoch();
+        const QString url = QStringLiteral("http://") + serviceHost(m_options)
+                            + QLatin1String(ServicePath::kItemPage)
+                            + QString::fromLatin1(QUrl::toPercentEncoding(itemLink(run, 0)));
+        baseline.write("popup " + url.toUtf8() + '\n');
+        if (baseline.waitForLine(QStringLiteral("popup shown"), asked, kPopupTimeoutMs) < 0)
+            return;
+        sleepMs(m_options.settleMs);
+        samples[PopupPss].add(mib(ProcessTree::pssKb(baseline.pid())));
+    }
+
+    const Options &m_options;
+    WatchedProcess &m_service;
+};
+
+QString table(const QList<Program> &programs, const Results &results, const Options &options)
+{
+    const QString baseline = programs.first().name;
+    QStringList header{QStringLiteral("measure")};
+    for (const Program &program : programs)
+        header << program.name;
+    for (const Program &program : programs.mid(1))
+        header << program.name + QStringLiteral(" / ") + baseline;
+    header << QStringLiteral("goal");
+
+    QStringList lines;
+    lines << QStringLiteral("| ") + header.join(QStringLiteral(" | ")) + QStringLiteral(" |");
+    lines << QStringLiteral("|") + QStringLiteral("---|").repeated(header.size());
+    for (int measure = 0; measure < MeasureCount; ++measure) {
+        const MeasureInfo &info = kMeasures[measure];
+        QStringList row{QString::fromUtf8(info.label)};
+        if (measure == IdleCpu)
+            row[0].replace(QStringLiteral("idle period"),
+                           QStringLiteral("%1 s idle").arg(options.idleSeconds));
+        for (const Program &program : programs)
+            row << results.value(program.name).value(measure).summary(info.decimals);
+        const Samples floor = results.value(baseline).value(measure);
+        for (const Program &program : programs.mid(1)) {
+            const Samples own = results.value(program.name).value(measure);
+            const bool comparable =
+                info.againstBaseline && !floor.isEmpty() && !own.isEmpty() && floor.median() > 0;
+            row << (comparable ? QString::number(own.median() / floor.median(), 'f', 2)
+                               : QStringLiteral("—"));
+        }
+        row << QString::fromUtf8(info.goal);
+        lines << QStringLiteral("| ") + row.join(QStringLiteral(" | ")) + QStringLiteral(" |");
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const auto option = [&parser](const char *name, const char *description,
+                                  const char *value = nullptr, const char *fallback = nullptr) {
+        QCommandLineOption added(QString::fromLatin1(name), QString::fromUtf8(description),
+                                 value ? QString::fromLatin1(value) : QString(),
+                                 fallback ? QString::fromLatin1(fallback) : QString());
+        parser.addOption(added);
+        return added;
+    };
+    const auto client = option("client", "The client program.", "path");
+    const auto baseline = option("baseline", "The baseline program.", "path");
+    const auto devservice = option("devservice", "The reference service.", "path");
+    const auto runs = option("runs", "Runs of each program.", "n", "5");
+    const auto copies = option("copies", "Links copied in each client run.", "n", "3");
+    const auto idleRuns = option("idle-runs", "Runs that measure idle CPU.", "n", "2");
+    const auto idleSeconds = option("idle-seconds", "Length of the idle period.", "s", "60");
+    const auto settle = option("settle-ms", "Wait before reading memory.", "ms", "4000");
+    const auto port = option("port", "Port of the reference service.", "port", "8799");
+    const auto variant = option("variant", "A client run with Chromium flags.", "name=flags");
+    const auto markdown = option("markdown", "Also write the table to this file.", "file");
+    parser.process(app);
+    if (!parser.isSet(client) || !parser.isSet(baseline) || !parser.isSet(devservice))
+        parser.showHelp(2);
+
+    Options options;
+    options.runs = parser.value(runs).toInt();
+    options.copies = parser.value(copies).toInt();
+    options.idleRuns = parser.value(idleRuns).toInt();
+    options.idleSeconds = parser.value(idleSeconds).toInt();
+    options.settleMs = parser.value(settle).toInt();
+    options.port = quint16(parser.value(port).toUInt());
+    options.markdown = parser.value(markdown);
+
+    QTemporaryDir serviceData;
+    WatchedProcess service;
+    service.start(parser.value(devservice),
+                  {QStringLiteral("--port"), QString::number(options.port),
+                   QStringLiteral("--data"), serviceData.path(), QStringLiteral("--up-to-date")},
+                  QProcessEnvironment::systemEnvironment());
+    if (service.waitForLine(QStringLiteral("listening"), 0, 10000) < 0) {
+        say(QStringLiteral("the reference service did not start on port %1").arg(options.port));
+        return 1;
+    }
+
+    QList<Program> programs;
+    QStringList pages;
+    for (QLatin1String path : {ServicePath::kZheTab, ServicePath::kTemaiTab, ServicePath::kMallTab,
+                               ServicePath::kHomeTab, ServicePath::kHelpTab})
+        pages << QStringLiteral("http://") + serviceHost(options) + path;
+    programs.append({QStringLiteral("baseline"), parser.value(baseline), pages, QString(), false});
+    programs.append({QStringLiteral("client"), parser.value(client), {}, QString(), true});
+    for (const QString &named : parser.values(variant)) {
+        programs.append({QStringLiteral("client ") + named.section(QLatin1Char('='), 0, 0),
+                         parser.value(client),
+                         {},
+                         named.section(QLatin1Char('='), 1),
+                         true});
+    }
+
+    Results results;
+    for (const Program &program : programs)
+        results[program.name].resize(MeasureCount);
+    Bench bench(options, service);
+    for (int run = 0; run < options.runs; ++run) {
+        for (const Program &program : std::as_const(programs))
+            bench.measure(program, run, results[program.name]);
+    }
+
+    const QString text = table(programs, results, options);
+    std::printf("%s", text.toUtf8().constData());
+    if (!options.markdown.isEmpty()) {
+        QFile file(options.markdown);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(text.toUtf8());
+    }
+    return 0;
+}
