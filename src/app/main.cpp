@@ -2,7 +2,7 @@
 #include "MainWindow.h"
 #include "SingleApplication.h"
 #include "SkinStyleSheet.h"
-#include "TerminationSignals.h"
+#include "TerminationWatcher.h"
 
 #include <QPointer>
 
@@ -38,12 +38,16 @@ int main(int argc, char *argv[])
 
     // A tray program: closing its last window does not end it.
     app.setQuitOnLastWindowClosed(false);
-    TerminationSignals::quitOnTermination(&app);
     app.setStyleSheet(loadSkinStyleSheet(QCoreApplication::applicationDirPath()));
 
     auto mainWindow = std::make_unique<MainWindow>();
     QObject::connect(&app, &SingleApplication::messageAvailable, mainWindow.get(),
                      &MainWindow::receiveMessage);
+    // Logout, shutdown or Ctrl-C: quit as the menu's "quit" does, without
+    // the close question.
+    TerminationWatcher termination;
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, mainWindow.get(),
+                     &MainWindow::st_quitApp);
     mainWindow->show();
     const int exitCode = app.exec();
     destroyWindows(std::move(mainWindow));

@@ -33,6 +33,7 @@ private slots:
     void pageGetsTheSlotsAnswer_data();
     void pageGetsTheSlotsAnswer();
     void answerSurvivesReloadOfPageWithFrame();
+    void pagesOfOneSiteShareARendererAndKeepTheirBridges();
     void nothingConnectedAnswersEmpty();
     void openUrl_data();
     void openUrl();
@@ -123,6 +124,35 @@ void TestWebAxWidget::answerSurvivesReloadOfPageWithFrame()
             evaluate(*m_view, QStringLiteral("window.external.CppCall('Echo', 'top')")).toString(),
             QStringLiteral("answer to top"));
     }
+}
+
+void TestWebAxWidget::pagesOfOneSiteShareARendererAndKeepTheirBridges()
+{
+    // The user's own Chromium flags are kept beside the client's.
+    const QByteArrayList flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").split(' ');
+    QVERIFY(flags.contains("--process-per-site"));
+    QVERIFY(flags.contains("--disable-gpu"));
+
+    // Two views that navigate before they are shown, as the client's do (a
+    // view shown first starts a renderer of its own for its empty page).
+    WebAxWidget views[2];
+    QList<int> renderers;
+    for (int i = 0; i < 2; ++i) {
+        connect(views[i].clientCall(), &ClientCall::CppCall, this,
+                [i](const QString &, const QString &param) {
+                    return QStringLiteral("view %1 %2").arg(i).arg(param);
+                });
+        QVERIFY(loadAndWait(views[i], url(QStringLiteral("/bridge.html?%1").arg(i))));
+        views[i].resize(400, 300);
+        views[i].show();
+        renderers << views[i].page()->renderProcessPid();
+    }
+    QVERIFY(renderers[0] > 0);
+    QCOMPARE(renderers[1], renderers[0]);
+    // Each page's calls still reach its own view.
+    const QString out = QStringLiteral("document.getElementById('out').textContent");
+    QTRY_COMPARE(evaluate(views[0], out).toString(), QStringLiteral("view 0 ?0"));
+    QTRY_COMPARE(evaluate(views[1], out).toString(), QStringLiteral("view 1 ?1"));
 }
 
 void TestWebAxWidget::nothingConnectedAnswersEmpty()

@@ -1,9 +1,6 @@
-#include "TerminationSignals.h"
+#include "TerminationWatcher.h"
 
 #include "AppLog.h"
-
-#include <QCoreApplication>
-#include <QObject>
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
@@ -26,22 +23,21 @@ void writeSignal(int signalNumber)
 
 } // namespace
 
-namespace TerminationSignals {
-
-void quitOnTermination(QObject *owner)
+TerminationWatcher::TerminationWatcher(QObject *parent)
+    : QObject(parent)
 {
-    if (signalSocket[0] != -1)
-        return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) != 0) {
+    if (signalSocket[0] != -1
+        || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) != 0) {
         qCWarning(lcApp, "cannot watch termination signals");
         return;
     }
-    auto *notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+    auto *notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
         char number = 0;
-        if (::read(signalSocket[1], &number, 1) == 1)
-            qCInfo(lcApp, "signal %d: quitting", int(number));
-        QCoreApplication::quit();
+        if (::read(signalSocket[1], &number, 1) != 1)
+            return;
+        qCInfo(lcApp, "signal %d: quitting", int(number));
+        emit terminationRequested(number);
     });
     struct sigaction action = {};
     action.sa_handler = writeSignal;
@@ -51,14 +47,11 @@ void quitOnTermination(QObject *owner)
         ::sigaction(signalNumber, &action, nullptr);
 }
 
-} // namespace TerminationSignals
-
 #else
 
-namespace TerminationSignals {
-
-void quitOnTermination(QObject *) {}
-
-} // namespace TerminationSignals
+TerminationWatcher::TerminationWatcher(QObject *parent)
+    : QObject(parent)
+{
+}
 
 #endif
