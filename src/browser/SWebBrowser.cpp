@@ -23,8 +23,10 @@ SWebBrowser::SWebBrowser(QWidget *parent)
             &SWebBrowser::st_documentComplete);
 
     ui->label->setFixedSize(39, 39);
+    // The animation runs only while the waiting page is on screen (see
+    // showEvent): a hidden pane, such as a tab in the background or a dialog
+    // not yet opened, must not wake the program 12 times a second.
     m_waitMovie = new QMovie(skinFile(QStringLiteral("wait.gif")), QByteArray(), ui->label);
-    m_waitMovie->start();
     ui->label->setMovie(m_waitMovie);
     ui->stackedWidget->setCurrentIndex(WaitingPage);
 }
@@ -52,6 +54,19 @@ void SWebBrowser::callControl(const QString &method, const QString &argument)
 void SWebBrowser::callControl(const QString &method)
 {
     ui->webBrowser->dynamicCall(method.toUtf8().constData());
+}
+
+void SWebBrowser::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (ui->stackedWidget->currentIndex() == WaitingPage)
+        m_waitMovie->start();
+}
+
+void SWebBrowser::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_waitMovie->stop();
 }
 
 // The first loaded document ends the waiting for good; the animation stops,

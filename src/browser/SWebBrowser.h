@@ -29,6 +29,10 @@ public:
     void callControl(const QString &method, const QString &argument);
     void callControl(const QString &method);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private slots:
     void st_documentComplete();
 

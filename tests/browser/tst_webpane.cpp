@@ -31,6 +31,7 @@ private slots:
 
     void paneWaitsUntilTheFirstDocument();
     void paneKeepsWaitingWhileNothingLoads();
+    void animationRunsOnlyWhileTheWaitingPaneIsShown();
     void paneGivesItsControlAndBridge();
     void callPageFunction_data();
     void callPageFunction();
@@ -100,6 +101,30 @@ void TestWebPane::paneKeepsWaitingWhileNothingLoads()
     QVERIFY(finished.wait(20000));
     QCOMPARE(currentPage(pane), 1);
     QCOMPARE(waitMovie(pane)->state(), QMovie::Running);
+}
+
+void TestWebPane::animationRunsOnlyWhileTheWaitingPaneIsShown()
+{
+    QWidget window;
+    auto *pane = new SWebBrowser(&window);
+    QCOMPARE(waitMovie(*pane)->state(), QMovie::NotRunning); // never shown
+    window.show();
+    QCOMPARE(waitMovie(*pane)->state(), QMovie::Running);
+    window.hide(); // the window, not the pane itself, goes out of view
+    QCOMPARE(waitMovie(*pane)->state(), QMovie::NotRunning);
+    window.show();
+    QCOMPARE(waitMovie(*pane)->state(), QMovie::Running);
+    pane->hide();
+    QCOMPARE(waitMovie(*pane)->state(), QMovie::NotRunning);
+
+    // Once the first document is there, showing the pane again starts nothing.
+    QSignalSpy complete(pane->webAxWidget(), &WebAxWidget::DocumentComplete);
+    pane->callControl(QStringLiteral("Navigate(const QString&)"),
+                      m_server->url(QStringLiteral("/plain.html")));
+    QVERIFY(complete.wait(20000));
+    pane->show();
+    QCOMPARE(currentPage(*pane), 0);
+    QCOMPARE(waitMovie(*pane)->state(), QMovie::NotRunning);
 }
 
 void TestWebPane::paneGivesItsControlAndBridge()
