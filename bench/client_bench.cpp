@@ -179,7 +179,7 @@ public:
         WatchedProcess process;
         if (!process.start(program.path, program.arguments,
                            profileEnvironment(profile.path(), m_options, program))) {
-            say(QStringLiteral("%1: cannot start %2").arg(program.name, program.path));
+            fail(QStringLiteral("%1: cannot start %2").arg(program.name, program.path));
             return;
         }
         const qint64 started = process.startedAtMs();
@@ -188,7 +188,9 @@ public:
         const qint64 loaded =
             process.waitForLine(QStringLiteral("tabs loaded"), 0, kStartTimeoutMs);
         if (shown < 0 || loaded < 0) {
-            say(QStringLiteral("%1, run %2: did not finish starting").arg(program.name).arg(run));
+            fail(QStringLiteral("%1, run %2: did not finish starting")
+                     .arg(program.name)
+                     .arg(run + 1));
             return;
         }
         samples[WindowShown].add(shown - started);
@@ -211,14 +213,23 @@ public:
         say(QStringLiteral("%1, run %2 done").arg(program.name).arg(run + 1));
     }
 
+    // Measurements that could not be taken.
+    int failures() const { return m_failures; }
+
 private:
+    void fail(const QString &what)
+    {
+        say(what);
+        ++m_failures;
+    }
+
     void copyLinks(WatchedProcess &client, int run, QList<Samples> &samples)
     {
         for (int copy = 0; copy < m_options.copies; ++copy) {
             const QString link = itemLink(run, copy);
             const qint64 copied = QDateTime::currentMSecsSinceEpoch();
             if (!copyToClipboard(link)) {
-                say(QStringLiteral("xclip failed; is there an X display?"));
+                fail(QStringLiteral("xclip failed; is there an X display?"));
                 return;
             }
             const QString id = link.section(QLatin1Char('='), -1);
@@ -227,7 +238,7 @@ private:
             const qint64 shown =
                 client.waitForLine(QStringLiteral("popup shown"), copied, kPopupTimeoutMs);
             if (requested < 0 || shown < 0) {
-                say(QStringLiteral("link %1: no popup").arg(id));
+                fail(QStringLiteral("link %1: no popup").arg(id));
                 continue;
             }
             samples[CopyToRequest].add(requested - copied);
@@ -249,14 +260,17 @@ private:
                             + QLatin1String(ServicePath::kItemPage)
                             + QString::fromLatin1(QUrl::toPercentEncoding(itemLink(run, 0)));
         baseline.write("popup " + url.toUtf8() + '\n');
-        if (baseline.waitForLine(QStringLiteral("popup shown"), asked, kPopupTimeoutMs) < 0)
+        if (baseline.waitForLine(QStringLiteral("popup shown"), asked, kPopupTimeoutMs) < 0) {
+            fail(QStringLiteral("baseline: no popup"));
             return;
+        }
         sleepMs(m_options.settleMs);
         samples[PopupPss].add(mib(ProcessTree::pssKb(baseline.pid())));
     }
 
     const Options &m_options;
     WatchedProcess &m_service;
+    int m_failures = 0;
 };
 
 QString table(const QList<Program> &programs, const Results &results, const Options &options)
@@ -375,5 +389,7 @@ int main(int argc, char *argv[])
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(text.toUtf8());
     }
-    return 0;
+    if (bench.failures())
+        say(QStringLiteral("%1 measurements failed").arg(bench.failures()));
+    return bench.failures() ? 1 : 0;
 }
