@@ -170,7 +170,10 @@ void MainWindow::connectPanes()
         {ui->stackedWidgetPage5, ui->fourthPage->webAxWidget()},
     };
 
-    // Start-up, as the benchmarks see it, ends with every tab's first document.
+    // Start-up, as the benchmarks see it, ends with every tab's first
+    // document; nothing is watched unless they switched the marks on.
+    if (!lcTiming().isDebugEnabled())
+        return;
     auto waiting = std::make_shared<QSet<const WebAxWidget *>>();
     for (const WebAxWidget *control : std::as_const(m_pageControls)) {
         waiting->insert(control);
