@@ -18,7 +18,10 @@ bool BridgePage::javaScriptPrompt(const QUrl &securityOrigin, const QString &mes
     case ScriptBridge::Prompt::NotBridge:
         return QWebEnginePage::javaScriptPrompt(securityOrigin, message, defaultValue, result);
     case ScriptBridge::Prompt::Malformed: result->clear(); return true;
-    case ScriptBridge::Prompt::Call: *result = m_clientCall->invoke(fun, param); return true;
+    case ScriptBridge::Prompt::Call:
+        m_clientCall->invoke(securityOrigin, fun, param);
+        result->clear();
+        return true;
     }
     return false;
 }

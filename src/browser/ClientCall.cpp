@@ -1,6 +1,8 @@
 #include "ClientCall.h"
 
 #include "BrowserLog.h"
+#include "ServiceHost.h"
+#include "WebAddress.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -10,20 +12,27 @@ ClientCall::ClientCall(QObject *parent)
 {
 }
 
-QString ClientCall::invoke(const QString &fun, const QString &param)
+void ClientCall::invoke(const QUrl &origin, const QString &fun, const QString &param)
 {
-    if (fun != QLatin1String("OpenUrl"))
-        return emit CppCall(fun, param);
-
-    // Only web addresses: a page must not reach local files or other
-    // programs' URL handlers through the client.
-    const QUrl url = QUrl::fromEncoded(param.toUtf8());
-    const QString scheme = url.scheme();
-    if (url.isValid() && !url.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
-        QDesktopServices::openUrl(url);
-    } else {
-        qCDebug(lcBrowser) << "OpenUrl refused for" << param;
+    if (fun != QLatin1String("OpenUrl") && !ServiceHost::isServiceAddress(origin)) {
+        qCDebug(lcBrowser) << "Call" << fun << "from" << origin.toString() << "ignored";
+        return;
     }
-    return QString();
+    // Queued with this object as context: a call whose widget is gone by
+    // then is dropped.
+    QMetaObject::invokeMethod(
+        this, [this, fun, param] { carryOut(fun, param); }, Qt::QueuedConnection);
+}
+
+void ClientCall::carryOut(const QString &fun, const QString &param)
+{
+    if (fun != QLatin1String("OpenUrl")) {
+        emit CppCall(fun, param);
+        return;
+    }
+    const QUrl url = QUrl::fromEncoded(param.toUtf8());
+    if (WebAddress::isOpenable(url))
+        QDesktopServices::openUrl(url);
+    else
+        qCDebug(lcBrowser) << "OpenUrl refused for" << url.scheme() << "address";
 }

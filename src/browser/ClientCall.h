@@ -3,10 +3,22 @@
 #include <QObject>
 #include <QString>
 
+class QUrl;
+
 // The client side of window.external.CppCall(fun, param) for one browser
-// widget. "OpenUrl" is answered here: the address opens in the desktop's
-// default browser. Every other call is handed to the owning window through the
-// CppCall signal, whose connected slot's return value goes back to the page.
+// widget.
+//
+// The page waits for the answer, and with one renderer process for every
+// page of the service, so do all the service's pages in every window. So a
+// call is always answered at once with "" and carried out on the next turn
+// of the event loop: whatever it does (open a dialog and run its event loop,
+// navigate, close a window) never happens while a page waits.
+//
+// "OpenUrl" is carried out here: a web address opens in the desktop's
+// default browser, whichever document asked. Every other call is handed to
+// the owning window through the CppCall signal, and only when it comes from
+// a document of the service; other sites' frames (advertisements, a
+// provider's login page) cannot act on the client.
 class ClientCall : public QObject
 {
     Q_OBJECT
@@ -14,11 +26,12 @@ class ClientCall : public QObject
 public:
     explicit ClientCall(QObject *parent = nullptr);
 
-    // Answers one call of the page.
-    QString invoke(const QString &fun, const QString &param);
+    // Takes one call of a document whose security origin is `origin`.
+    void invoke(const QUrl &origin, const QString &fun, const QString &param);
 
 signals:
-    // Emitted through a direct connection; the result is the connected
-    // slot's return value, empty when nothing is connected.
-    QString CppCall(QString fub, QString param);
+    void CppCall(QString fub, QString param);
+
+private:
+    void carryOut(const QString &fun, const QString &param);
 };

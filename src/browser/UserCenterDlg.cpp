@@ -45,7 +45,7 @@ void UserCenterDlg::loadPage(const QString &token)
 {
     QString address = ServiceHost::url(ServicePath::kAlipayBinding);
     if (!token.isEmpty())
-        address += ServicePath::kTokenQuery + token;
+        address = ServiceUrl::withToken(address, token);
     ui->webWidget->callControl(QStringLiteral("Navigate(const QString&)"), address);
 }
 
@@ -75,10 +75,10 @@ void UserCenterDlg::closeEvent(QCloseEvent *event)
     SDialog::closeEvent(event);
 }
 
-QString UserCenterDlg::CppCall(const QString &fun, const QString &param)
+void UserCenterDlg::CppCall(const QString &fun, const QString &param)
 {
     if (fun != QLatin1String("bindFinished"))
-        return QString();
+        return;
     const QVariantMap bound = JsonParser::parse(param).toMap();
     BindInfo info;
     info.alipay_id = bound.value(QStringLiteral("alipay_id")).toString();
@@ -89,5 +89,4 @@ QString UserCenterDlg::CppCall(const QString &fun, const QString &param)
     info.level = bound.value(QStringLiteral("level")).toInt();
     info.score = bound.value(QStringLiteral("score")).toInt();
     emit bindFinished(&info);
-    return QString();
 }

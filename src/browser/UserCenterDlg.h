@@ -48,7 +48,7 @@ protected:
 private slots:
     void st_fresh();
     void st_quit();
-    QString CppCall(const QString &fun, const QString &param);
+    void CppCall(const QString &fun, const QString &param);
 
 private:
     Ui::UserCenterDlg *ui;

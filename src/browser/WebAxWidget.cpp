@@ -5,6 +5,7 @@
 #include "ClientCall.h"
 
 #include <QAction>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 
@@ -28,10 +29,24 @@ WebAxWidget::WebAxWidget(QWidget *parent, Qt::WindowFlags flags)
     connect(forward, &QAction::enabledChanged, this,
             [this](bool on) { emit CommandStateChange(NavigateForward, on); });
 
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (ok)
-            emit DocumentComplete(url());
-    });
+    connect(page, &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo &loading) {
+                if (isServedDocument(loading))
+                    emit DocumentComplete(url());
+            });
+}
+
+// A document that a server sent with an error status (a 404 page, a
+// provider's answer with status 400) is a document too; a load that reached
+// no server or was stopped is not.
+bool WebAxWidget::isServedDocument(const QWebEngineLoadingInfo &loading)
+{
+    switch (loading.status()) {
+    case QWebEngineLoadingInfo::LoadSucceededStatus: return true;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        return loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
+    default: return false;
+    }
 }
 
 // The page goes before the view, and both before the shared profile.

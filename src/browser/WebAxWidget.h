@@ -6,6 +6,7 @@
 #include <functional>
 
 class ClientCall;
+class QWebEngineLoadingInfo;
 
 // The client's browser widget: a web view on the shared profile with the
 // host behaviour every window relies on: no context menu, no scroll bars,
@@ -38,9 +39,11 @@ public:
 signals:
     // The ability to go forward (cmd 1) or back (cmd 2) changed.
     void CommandStateChange(int cmd, bool on);
-    // The top-level document finished loading.
+    // The top-level document finished loading, whatever its HTTP status.
     void DocumentComplete(QUrl url);
 
 private:
+    static bool isServedDocument(const QWebEngineLoadingInfo &loading);
+
     ClientCall *m_clientCall;
 };

@@ -24,7 +24,7 @@ WebRegsiter::~WebRegsiter()
 }
 
 // The new account's identifier is its user name.
-QString WebRegsiter::CppCall(const QString &fun, const QString &param)
+void WebRegsiter::CppCall(const QString &fun, const QString &param)
 {
     const QVariantMap account = JsonParser::parse(param).toMap();
     if (fun == QLatin1String("RegsiterFinished")) {
@@ -33,5 +33,4 @@ QString WebRegsiter::CppCall(const QString &fun, const QString &param)
     } else if (fun == QLatin1String("CancelRegsiterWindow")) {
         reject();
     }
-    return QString();
 }

@@ -20,7 +20,7 @@ signals:
     void sl_RegistFinished(QString strUsername, QString strPassword);
 
 private slots:
-    QString CppCall(const QString &fun, const QString &param);
+    void CppCall(const QString &fun, const QString &param);
 
 private:
     Ui::WebRegsiter *ui;

@@ -18,6 +18,15 @@ QString url(QLatin1String path)
     return QStringLiteral("http://") + host() + path;
 }
 
+bool isServiceAddress(const QUrl &address)
+{
+    const QUrl service(url(QLatin1String("/")));
+    return address.isValid() && service.isValid()
+           && address.scheme().compare(service.scheme(), Qt::CaseInsensitive) == 0
+           && address.host().compare(service.host(), Qt::CaseInsensitive) == 0
+           && address.port(80) == service.port(80);
+}
+
 } // namespace ServiceHost
 
 namespace ServiceUrl {
@@ -28,6 +37,17 @@ QString encodeParameter(const QString &value)
     // e-mail addresses); everything else beyond the unreserved characters is
     // encoded, the query's own delimiters first of all.
     return QString::fromLatin1(QUrl::toPercentEncoding(value, ":@"));
+}
+
+QString withToken(const QString &address, const QString &token)
+{
+    const qsizetype hash = address.indexOf(QLatin1Char('#'));
+    const QString beforeFragment = hash < 0 ? address : address.left(hash);
+    const QString fragment = hash < 0 ? QString() : address.mid(hash);
+    const QLatin1String separator = beforeFragment.contains(QLatin1Char('?'))
+                                        ? QLatin1String("&token=")
+                                        : QLatin1String("?token=");
+    return beforeFragment + separator + encodeParameter(token) + fragment;
 }
 
 QUrl login(const QString &username, const QString &password)

@@ -11,6 +11,10 @@ namespace ServiceHost {
 QString host();
 // "http://" + host + path.
 QString url(QLatin1String path);
+// Whether the address is on the service: the same scheme, host (in any
+// case) and port as the service host value. The user-info part does not
+// count, so "http://<host>@elsewhere/" is elsewhere.
+bool isServiceAddress(const QUrl &address);
 
 } // namespace ServiceHost
 
@@ -20,6 +24,10 @@ QString url(QLatin1String path);
 namespace ServiceUrl {
 
 QString encodeParameter(const QString &value);
+
+// The address with "token=" and the percent-encoded token added to its
+// query ("?" or "&" as the address needs), in front of any fragment.
+QString withToken(const QString &address, const QString &token);
 
 QUrl login(const QString &username, const QString &password);
 QUrl updateInfo(const QString &version);

@@ -3,8 +3,8 @@
 #include <QLatin1String>
 
 // Every address of the rebate service, as a path on the service host
-// (ServiceHost.h). "%n" marks a parameter; "?token=" is followed by the
-// logged-in user's token.
+// (ServiceHost.h). "%n" marks a parameter; the logged-in user's token is
+// added by ServiceUrl::withToken.
 namespace ServicePath {
 
 // Requests made through WebService.
@@ -23,16 +23,15 @@ inline constexpr QLatin1String kTemaiTab("/client2/temai.html");
 inline constexpr QLatin1String kMallTab("/client2/mall.html");
 inline constexpr QLatin1String kHelpTab("/client2/help.html");
 
-inline constexpr QLatin1String kTokenQuery("?token=");
-
 // Pages opened in the desktop's default browser.
-inline constexpr QLatin1String kFeedback("/fadeback.html?token=");
+inline constexpr QLatin1String kFeedback("/fadeback.html"); // with the token
 inline constexpr QLatin1String kAbout("/about/index.html");
 inline constexpr QLatin1String kHome("/home.html");
 inline constexpr QLatin1String kDefault("/default.html"); // after the bare host, no scheme
 inline constexpr QLatin1String kForgotPassword("/forget");
 // The customer-service chat, with the service's customer-service account.
-inline constexpr QLatin1String kCustomerService("/page/portalpage/wpa.php?uin=%1&f=1&ty=1&aty=0&a=");
+inline constexpr QLatin1String
+    kCustomerService("/page/portalpage/wpa.php?uin=%1&f=1&ty=1&aty=0&a=");
 inline constexpr QLatin1String kCustomerServiceAccount("800018888");
 
 // Link popups.

@@ -24,7 +24,8 @@ struct UserData
 };
 
 // Reads a login reply: a JSON object of exactly two members, "result" equal
-// to "success" and "data" with the user. Returns false for anything else;
+// to "success" and "data", an object with the user, whose "username" and
+// "token" are not empty. Returns false for anything else;
 // `user` is then left untouched. A reply with another result writes the
 // service's "msg" to the debug output.
 bool readLoginReply(const QString &text, UserData &user);

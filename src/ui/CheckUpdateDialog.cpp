@@ -3,12 +3,14 @@
 
 #include "InstallerLauncher.h"
 #include "JsonParser.h"
+#include "ReplyText.h"
 #include "ServicePaths.h"
 #include "SettingsStore.h"
 #include "TitleBar.h"
 #include "WebService.h"
 
 #include <QDir>
+#include <QHideEvent>
 #include <QLoggingCategory>
 #include <QSaveFile>
 
@@ -53,7 +55,7 @@ void CheckUpdateDialog::st_getUpdateInfoFinished(uint id, bool succeed, const QB
 {
     if (id != m_requestId || !succeed)
         return;
-    const QString installPack = JsonParser::parse(QString::fromLatin1(byteArray))
+    const QString installPack = JsonParser::parse(replyText(byteArray))
                                     .toMap()
                                     .value(QStringLiteral("installPack"))
                                     .toString();
@@ -129,8 +131,14 @@ void CheckUpdateDialog::on_cancelBtn_clicked()
     hide();
 }
 
+// Minimised, or hidden with the whole desktop, the dialog is still at work:
+// the download goes on. Hidden by the user's or the client's choice, it is
+// done: a reply that comes before it is deleted changes nothing.
 void CheckUpdateDialog::hideEvent(QHideEvent *event)
 {
     SDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    m_requestId = 0;
     deleteLater();
 }

@@ -8,7 +8,8 @@ class CheckUpdateDialog;
 
 // Asks the service for a newer client, downloads its installer with a
 // progress bar, keeps it in the settings folder and, on request, starts it.
-// Hiding the dialog in any way destroys it.
+// Hiding the dialog (cancel, install, close) ends it and destroys it; a
+// minimised dialog goes on downloading.
 class CheckUpdateDialog : public SDialog
 {
     Q_OBJECT

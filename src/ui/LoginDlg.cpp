@@ -2,6 +2,7 @@
 #include "ui_LoginDlg.h"
 
 #include "OtherLoginDlg.h"
+#include "ReplyText.h"
 #include "SMessageBox.h"
 #include "ServiceHost.h"
 #include "ServicePaths.h"
@@ -70,10 +71,8 @@ void LoginDlg::st_getUserInfoFinished(uint id, bool succeed, const QByteArray &b
         setEnabled(true);
         return;
     }
-    const qsizetype zero = byteArray.indexOf('\0');
-    const QString reply = QString::fromLatin1(zero < 0 ? byteArray : byteArray.left(zero));
     UserData read;
-    if (!readLoginReply(reply, read)) {
+    if (!readLoginReply(replyText(byteArray), read)) {
         showLoginFailed();
         return;
     }

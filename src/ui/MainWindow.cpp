@@ -145,15 +145,15 @@ void MainWindow::addTitleBarWidgets()
 
 void MainWindow::loadPages(const QString &token)
 {
-    const QString query = token.isEmpty() ? QString() : ServicePath::kTokenQuery + token;
     const std::pair<SWebBrowser *, QLatin1String> panes[] = {
         {ui->firstPage, ServicePath::kZheTab},  {ui->secondPage, ServicePath::kTemaiTab},
         {ui->thirdPage, ServicePath::kMallTab}, {ui->fourthPage, ServicePath::kHelpTab},
         {ui->fifthPage, ServicePath::kHomeTab},
     };
     for (const auto &[pane, path] : panes) {
+        const QString address = ServiceHost::url(path);
         pane->callControl(QStringLiteral("Navigate(const QString&)"),
-                          ServiceHost::url(path) + query);
+                          token.isEmpty() ? address : ServiceUrl::withToken(address, token));
     }
 }
 
@@ -190,9 +190,10 @@ void MainWindow::sendFirstStartStatistics()
     SettingsStore *store = SettingsStore::instance();
     if (!store->firstRun())
         return;
-    const QString address = StatisticsAddress::ofThisMachine();
-    if (!address.isEmpty())
-        WebService::instance()->visitUrl(ServiceUrl::statistics(address));
+    const std::optional<QString> address = StatisticsAddress::ofThisMachine();
+    if (!address)
+        return; // nothing to report yet: a later start sends it
+    WebService::instance()->visitUrl(ServiceUrl::statistics(*address));
     store->setFirstRun(false);
 }
 
@@ -315,11 +316,6 @@ void MainWindow::st_moveSelf(QPoint pos)
     move(this->pos() + pos);
 }
 
-QString MainWindow::withToken(QLatin1String path) const
-{
-    return ServiceHost::url(path) + m_user.token;
-}
-
 void MainWindow::on_btn_customService_clicked()
 {
     QDesktopServices::openUrl(QUrl(
@@ -328,7 +324,8 @@ void MainWindow::on_btn_customService_clicked()
 
 void MainWindow::on_btn_feedback_clicked()
 {
-    QDesktopServices::openUrl(QUrl(withToken(ServicePath::kFeedback)));
+    QDesktopServices::openUrl(
+        QUrl(ServiceUrl::withToken(ServiceHost::url(ServicePath::kFeedback), m_user.token)));
 }
 
 void MainWindow::on_btn_detail_clicked()

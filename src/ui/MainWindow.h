@@ -50,7 +50,7 @@ public slots:
     // Writes the address shown by the foreground web browser, if any, to the
     // debug output. Nothing is connected to it.
     void st_test();
-    QString CppCall(const QString &fun, const QString &param);
+    void CppCall(const QString &fun, const QString &param);
     void st_iconActivated(QSystemTrayIcon::ActivationReason reason);
     void receiveMessage(const QString &message);
     void initTabButton();
@@ -113,7 +113,6 @@ private:
     // Shows the tab at `index` (its stacked page has the same index).
     void selectTab(int index);
     WebAxWidget *currentControl() const;
-    QString withToken(QLatin1String path) const;
     void hideToTray();
     void quitApplication();
 

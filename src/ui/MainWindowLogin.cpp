@@ -102,13 +102,12 @@ void MainWindow::st_bindFinished(void *bindInfo)
     loggedInRefresh();
 }
 
-QString MainWindow::CppCall(const QString &fun, const QString &)
+void MainWindow::CppCall(const QString &fun, const QString &)
 {
     if (fun == QLatin1String("OpenLoginWindow"))
         st_login();
     else if (fun == QLatin1String("OpenBindWindow"))
         st_userCentered(false);
-    return QString();
 }
 
 void MainWindow::closeOtherWindows()

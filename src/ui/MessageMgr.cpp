@@ -2,6 +2,8 @@
 
 #include "JsonParser.h"
 #include "MessagePopupEx.h"
+#include "ReplyText.h"
+#include "ServiceHost.h"
 #include "SkinPath.h"
 #include "WebService.h"
 
@@ -14,14 +16,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcMessages, "rebato.messages")
 
 const QLatin1String kTimeFormat("yyyy-MM-dd hh:mm");
-
-// The reply is one character per byte and ends at the first zero byte; text
-// beyond ASCII reaches us as JSON "\u" escapes.
-QString replyText(const QByteArray &bytes)
-{
-    const qsizetype end = bytes.indexOf('\0');
-    return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
-}
 
 // False for a type that has no popup: "alipay" and types we do not know.
 bool readMessage(const QVariantMap &entry, UserMessage &message)
@@ -62,6 +56,7 @@ MessageMgr::MessageMgr(QObject *parent)
     : QObject(parent)
     , m_dataTimer(new QTimer(this))
     , m_popupTimer(new QTimer(this))
+    , m_fallbackPicture(skinFile(QStringLiteral("messageIcon.png")))
 {
     connect(m_dataTimer, &QTimer::timeout, this, &MessageMgr::st_timeOutForGetData);
     connect(m_popupTimer, &QTimer::timeout, this, &MessageMgr::st_popupTimerOut);
@@ -149,9 +144,10 @@ void MessageMgr::st_popupTimerOut()
     const UserMessage &head = m_queue.first();
     MessagePopupEx *popup = nullptr;
     if (head.type == QLatin1String("notify")) {
-        if (head.picture.isNull()) {
-            // The head waits, and nothing else is shown, until its picture
-            // has come.
+        if (!head.pictureAsked) {
+            // The head waits, and nothing else is shown, until the reply for
+            // its picture has come.
+            m_queue.first().pictureAsked = true;
             m_pictureRequest =
                 WebService::instance()->getPicture(QUrl(head.pictureUrl, QUrl::TolerantMode));
             m_popupTimer->stop();
@@ -161,7 +157,8 @@ void MessageMgr::st_popupTimerOut()
         popup->setTitle(head.title);
         popup->setText(head.summary);
         popup->setUrl(withToken(head.url));
-        popup->setPixmap(head.picture);
+        if (!head.picture.isNull())
+            popup->setPixmap(head.picture);
     } else if (head.type == QLatin1String("error")) {
         popup = new MessagePopupEx;
         popup->setText(head.errorTitle);
@@ -182,18 +179,18 @@ void MessageMgr::st_getPictureFinished(uint id, bool succeed, QPixmap pixmap)
 {
     if (id != m_pictureRequest || m_queue.isEmpty())
         return;
-    // Data that is no picture counts as a failed download; otherwise the
-    // head would ask for it again at every picture reply.
+    // Data that is no picture counts as a failed download. Without the
+    // fallback picture either, the message shows without one.
     if (!succeed || pixmap.isNull()) {
         qCDebug(lcMessages) << "No picture from" << m_queue.first().pictureUrl;
-        pixmap = QPixmap(skinFile(QStringLiteral("messageIcon.png")));
+        pixmap = QPixmap(m_fallbackPicture);
     }
     m_queue.first().picture = pixmap;
+    m_pictureRequest = 0;
     m_popupTimer->start();
 }
 
 QString MessageMgr::withToken(const QString &url) const
 {
-    const bool hasQuery = QUrl(url, QUrl::TolerantMode).hasQuery();
-    return url + (hasQuery ? QLatin1String("&token=") : QLatin1String("?token=")) + m_user.token;
+    return ServiceUrl::withToken(url, m_user.token);
 }

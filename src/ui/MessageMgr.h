@@ -31,6 +31,9 @@ public:
 
     // For tests: the fetch and popup intervals used by the next start().
     void setIntervals(int dataMs, int popupMs);
+    // For tests: the picture file shown when a message's own picture cannot
+    // be had (the skin's "messageIcon.png").
+    void setFallbackPicture(const QString &path) { m_fallbackPicture = path; }
 
     // The messages waiting to be shown; the first is shown next.
     const QList<UserMessage> &queue() const { return m_queue; }
@@ -56,4 +59,5 @@ private:
     QList<UserMessage> m_queue;
     int m_dataIntervalMs = kDataIntervalMs;
     int m_popupIntervalMs = kPopupIntervalMs;
+    QString m_fallbackPicture;
 };

@@ -31,15 +31,14 @@ void MessagePopup::setLink(const QString &link)
     // characters is escaped, "?", "&", "=", "/" and ":" included.
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(link));
     const QString search =
-        ServiceHost::url(ServicePath::kSearchPage).arg(encoded) + QStringLiteral("&token=") + token;
+        ServiceUrl::withToken(ServiceHost::url(ServicePath::kSearchPage).arg(encoded), token);
     m_lookUpUrl = QUrl::fromEncoded(search.toUtf8());
     ui->axWidget->callControl(QStringLiteral("Navigate(const QString&)"),
                               ServiceHost::url(ServicePath::kItemPage) + encoded);
 }
 
-QString MessagePopup::CppCall(const QString &fun, const QString &)
+void MessagePopup::CppCall(const QString &fun, const QString &)
 {
     if (fun == QLatin1String("CancelMsgWindow"))
         st_displayDone();
-    return QString();
 }

@@ -27,7 +27,7 @@ public:
     QString token;
 
 private slots:
-    QString CppCall(const QString &fun, const QString &param);
+    void CppCall(const QString &fun, const QString &param);
 
 private:
     Ui::MessagePopup *ui;

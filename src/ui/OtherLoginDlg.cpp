@@ -53,8 +53,9 @@ OtherLoginDlg::~OtherLoginDlg()
     delete ui;
 }
 
-// Only the top-level document is reported by the browser; its body text is
-// read once the page has produced it.
+// Only the top-level document is reported by the browser, also one sent
+// with an error status (a failure answer may come as a 400 reply); its body
+// text is read once the page has produced it.
 void OtherLoginDlg::st_documentComplete()
 {
     QPointer<OtherLoginDlg> self(this);
@@ -66,11 +67,11 @@ void OtherLoginDlg::st_documentComplete()
 
 void OtherLoginDlg::handlePageText(const QString &text)
 {
-    if (text.isEmpty())
-        return;
     bool json = false;
     const QVariantMap answer = JsonParser::parse(text, json).toMap();
-    if (!json) { // an ordinary page, such as the provider's login form
+    // An ordinary page, such as the provider's login form; its text may be
+    // empty when the form is in a frame.
+    if (!json) {
         m_waitLabel->hide();
         m_waitLabel->movie()->stop();
         ui->WebBrowser->show();

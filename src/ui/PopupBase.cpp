@@ -2,11 +2,15 @@
 
 #include "Timing.h"
 #include "TitleBar.h"
+#include "WebAddress.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QScreen>
 #include <QTimer>
+
+Q_LOGGING_CATEGORY(lcPopups, "rebato.popups")
 
 PopupBase::PopupBase(const QString &title)
     : SDialog(nullptr)
@@ -66,7 +70,11 @@ bool PopupBase::event(QEvent *event)
 void PopupBase::on_lookUpBtn_clicked()
 {
     emit sl_lookUp();
-    QDesktopServices::openUrl(m_lookUpUrl);
+    // The address may come from a service reply: only a web address opens.
+    if (WebAddress::isOpenable(m_lookUpUrl))
+        QDesktopServices::openUrl(m_lookUpUrl);
+    else
+        qCDebug(lcPopups) << "Look-up refused for a" << m_lookUpUrl.scheme() << "address";
     st_displayDone();
 }
 

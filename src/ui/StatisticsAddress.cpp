@@ -4,7 +4,7 @@
 
 namespace StatisticsAddress {
 
-QString choose(const QList<Interface> &interfaces)
+std::optional<QString> choose(const QList<Interface> &interfaces)
 {
     if (interfaces.size() >= 2)
         return interfaces.at(1).hardwareAddress;
@@ -12,10 +12,10 @@ QString choose(const QList<Interface> &interfaces)
         if (!interface.loopback && !interface.hardwareAddress.isEmpty())
             return interface.hardwareAddress;
     }
-    return QString();
+    return std::nullopt;
 }
 
-QString ofThisMachine()
+std::optional<QString> ofThisMachine()
 {
     QList<Interface> interfaces;
     for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-class QNetworkInterface;
+#include <optional>
 
 // The hardware address that the first-start statistics request reports.
 namespace StatisticsAddress {
@@ -14,10 +14,11 @@ struct Interface
     bool loopback = false;
 };
 
-// The second interface's address, as the service expects; with fewer than
-// two interfaces the first one that is not loopback and has an address;
-// empty when there is none (the request is then not sent).
-QString choose(const QList<Interface> &interfaces);
-QString ofThisMachine();
+// The second interface's address text as it is (empty or not), as the
+// service expects; with fewer than two interfaces the first one that is not
+// loopback and has an address; none when there is no such interface (the
+// request then waits for a later start).
+std::optional<QString> choose(const QList<Interface> &interfaces);
+std::optional<QString> ofThisMachine();
 
 } // namespace StatisticsAddress

@@ -16,7 +16,8 @@ struct UserMessage
     QString url;
     QString pictureUrl;
     QDateTime time;
-    QPixmap picture; // null until the picture reply has come
+    QPixmap picture;           // null until the picture reply has come
+    bool pictureAsked = false; // the picture is asked for once only
     QString errorTitle;
     QString errorUrl;
     QString newsTitle;

@@ -17,8 +17,8 @@ void install(TestHttpServer &server)
 {
     server.setRoute(QStringLiteral("/bridge.html"),
                     html("<div id=\"out\">none</div><script>"
-                         "document.getElementById('out').textContent ="
-                         " window.external.CppCall('Echo', location.search);"
+                         "document.getElementById('out').textContent = 'answered:'"
+                         " + window.external.CppCall('Echo', location.search);"
                          "</script>"));
     server.setRoute(QStringLiteral("/frame.html"),
                     html("<p>outer</p><iframe src=\"/bridge.html?framed\"></iframe>"));

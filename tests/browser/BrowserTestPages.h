@@ -6,7 +6,7 @@
 namespace BrowserTestPages {
 
 // /bridge.html: calls CppCall("Echo", <its own query>) while loading and
-// writes the answer into #out. /frame.html: /bridge.html in an iframe.
+// writes "answered:" and the answer into #out. /frame.html: /bridge.html in an iframe.
 // /plain.html and /other.html: plain pages. /keys.html: a text field that
 // records Enter. /tall.html: content taller than the view.
 void install(TestHttpServer &server);

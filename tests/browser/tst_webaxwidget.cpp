@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QInputDialog>
 #include <QMenu>
 #include <QSignalSpy>
@@ -30,11 +31,13 @@ private slots:
     void init();
     void cleanup();
 
-    void pageGetsTheSlotsAnswer_data();
-    void pageGetsTheSlotsAnswer();
-    void answerSurvivesReloadOfPageWithFrame();
+    void callsReachTheOwner_data();
+    void callsReachTheOwner();
+    void bridgeSurvivesReloadOfPageWithFrame();
     void pagesOfOneSiteShareARendererAndKeepTheirBridges();
     void nothingConnectedAnswersEmpty();
+    void pageGoesOnWhileTheCallRunsADialog();
+    void callsFromOtherSitesAreIgnored();
     void openUrl_data();
     void openUrl();
     void wrongArgumentCountsDoNothing_data();
@@ -50,6 +53,8 @@ private slots:
 
 private:
     QString url(const QString &path) const { return m_server->url(path); }
+    // Carries out the calls that the pages have made so far.
+    void settle() { QCoreApplication::sendPostedEvents(m_view->clientCall(), QEvent::MetaCall); }
 
     std::unique_ptr<TestHttpServer> m_server;
     std::unique_ptr<WebAxWidget> m_view;
@@ -64,16 +69,15 @@ void TestWebAxWidget::init()
 {
     m_server = std::make_unique<TestHttpServer>();
     BrowserTestPages::install(*m_server);
+    qputenv("REBATO_SERVICE_HOST", m_server->hostAndPort().toLatin1());
     m_view = std::make_unique<WebAxWidget>();
     m_view->resize(400, 300);
     m_view->show();
     m_calls.clear();
     m_urls.urls.clear();
     connect(m_view->clientCall(), &ClientCall::CppCall, this,
-            [this](const QString &fun, const QString &param) -> QString {
+            [this](const QString &fun, const QString &param) {
                 m_calls << fun + QLatin1Char('|') + param;
-                return fun == QLatin1String("Echo") ? QStringLiteral("answer to ") + param
-                                                    : QString();
             });
 }
 
@@ -83,46 +87,45 @@ void TestWebAxWidget::cleanup()
     m_server.reset();
 }
 
-void TestWebAxWidget::pageGetsTheSlotsAnswer_data()
+void TestWebAxWidget::callsReachTheOwner_data()
 {
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QString>("outScript");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("call");
     const QString top = QStringLiteral("document.getElementById('out').textContent");
     const QString framed = QStringLiteral(
         "document.querySelector('iframe').contentDocument.getElementById('out').textContent");
-    QTest::newRow("top document") << QStringList{"/bridge.html?a"} << top << "answer to ?a";
-    QTest::newRow("iframe") << QStringList{"/frame.html"} << framed << "answer to ?framed";
+    QTest::newRow("top document") << QStringList{"/bridge.html?a"} << top << "Echo|?a";
+    QTest::newRow("iframe") << QStringList{"/frame.html"} << framed << "Echo|?framed";
     QTest::newRow("after a navigation")
-        << QStringList{"/plain.html", "/bridge.html?b"} << top << "answer to ?b";
+        << QStringList{"/plain.html", "/bridge.html?b"} << top << "Echo|?b";
     QTest::newRow("after a bridge page")
-        << QStringList{"/bridge.html?1", "/bridge.html?2"} << top << "answer to ?2";
+        << QStringList{"/bridge.html?1", "/bridge.html?2"} << top << "Echo|?2";
 }
 
-void TestWebAxWidget::pageGetsTheSlotsAnswer()
+void TestWebAxWidget::callsReachTheOwner()
 {
     QFETCH(QStringList, paths);
     QFETCH(QString, outScript);
-    QFETCH(QString, expected);
+    QFETCH(QString, call);
     for (const QString &path : paths)
         QVERIFY(loadAndWait(*m_view, url(path)));
-    QTRY_COMPARE(evaluate(*m_view, outScript).toString(), expected);
+    QTRY_COMPARE(m_calls.value(m_calls.size() - 1), call);
+    // The page was answered with "" at once.
+    QTRY_COMPARE(evaluate(*m_view, outScript).toString(), QStringLiteral("answered:"));
 }
 
-void TestWebAxWidget::answerSurvivesReloadOfPageWithFrame()
+void TestWebAxWidget::bridgeSurvivesReloadOfPageWithFrame()
 {
     QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/frame.html"))));
-    const QString framed = QStringLiteral(
-        "document.querySelector('iframe').contentDocument.getElementById('out').textContent");
-    QTRY_COMPARE(evaluate(*m_view, framed).toString(), QStringLiteral("answer to ?framed"));
-    for (int reload = 0; reload < 2; ++reload) {
+    QTRY_COMPARE(m_calls, QStringList{"Echo|?framed"});
+    for (int reload = 1; reload <= 2; ++reload) {
         QSignalSpy finished(m_view->page(), &QWebEnginePage::loadFinished);
         m_view->dynamicCall("Refresh()");
         QVERIFY(finished.wait(20000));
-        QTRY_COMPARE(evaluate(*m_view, framed).toString(), QStringLiteral("answer to ?framed"));
-        QCOMPARE(
-            evaluate(*m_view, QStringLiteral("window.external.CppCall('Echo', 'top')")).toString(),
-            QStringLiteral("answer to top"));
+        QTRY_COMPARE(m_calls.count(QStringLiteral("Echo|?framed")), 1 + reload);
+        evaluate(*m_view, QStringLiteral("window.external.CppCall('Echo', 'top')"));
+        QTRY_COMPARE(m_calls.count(QStringLiteral("Echo|top")), reload);
     }
 }
 
@@ -136,12 +139,11 @@ void TestWebAxWidget::pagesOfOneSiteShareARendererAndKeepTheirBridges()
     // Two views that navigate before they are shown, as the client's do (a
     // view shown first starts a renderer of its own for its empty page).
     WebAxWidget views[2];
+    QStringList calls[2];
     QList<int> renderers;
     for (int i = 0; i < 2; ++i) {
         connect(views[i].clientCall(), &ClientCall::CppCall, this,
-                [i](const QString &, const QString &param) {
-                    return QStringLiteral("view %1 %2").arg(i).arg(param);
-                });
+                [&calls, i](const QString &, const QString &param) { calls[i] << param; });
         QVERIFY(loadAndWait(views[i], url(QStringLiteral("/bridge.html?%1").arg(i))));
         views[i].resize(400, 300);
         views[i].show();
@@ -150,23 +152,97 @@ void TestWebAxWidget::pagesOfOneSiteShareARendererAndKeepTheirBridges()
     QVERIFY(renderers[0] > 0);
     QCOMPARE(renderers[1], renderers[0]);
     // Each page's calls still reach its own view.
-    const QString out = QStringLiteral("document.getElementById('out').textContent");
-    QTRY_COMPARE(evaluate(views[0], out).toString(), QStringLiteral("view 0 ?0"));
-    QTRY_COMPARE(evaluate(views[1], out).toString(), QStringLiteral("view 1 ?1"));
+    QTRY_COMPARE(calls[0], QStringList{"?0"});
+    QTRY_COMPARE(calls[1], QStringList{"?1"});
 }
 
 void TestWebAxWidget::nothingConnectedAnswersEmpty()
 {
     m_view->clientCall()->disconnect(this);
     QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/bridge.html?x"))));
-    QCOMPARE(
+    QTRY_COMPARE(
         evaluate(*m_view, QStringLiteral("document.getElementById('out').textContent")).toString(),
-        QString());
-    // A connected slot that does not know the name answers empty too.
-    connect(m_view->clientCall(), &ClientCall::CppCall, this,
-            [](const QString &, const QString &) { return QString(); });
+        QStringLiteral("answered:"));
     QCOMPARE(evaluate(*m_view, QStringLiteral("window.external.CppCall('Unknown', 'p')")),
              QVariant(QString()));
+    settle();
+}
+
+// A call that runs a modal dialog: the calling page, and every page of the
+// site in its renderer, must go on while the dialog is open.
+void TestWebAxWidget::pageGoesOnWhileTheCallRunsADialog()
+{
+    WebAxWidget other;
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/plain.html"))));
+    QVERIFY(loadAndWait(other, url(QStringLiteral("/other.html"))));
+    QStringList seen;
+    connect(m_view->clientCall(), &ClientCall::CppCall, this, [&](const QString &fun) {
+        if (fun != QLatin1String("Dialog"))
+            return;
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            // The caller has gone past its call.
+            seen << evaluate(*m_view, QStringLiteral("String(window.afterCall)")).toString();
+            // Another page of the site loads and runs its scripts.
+            seen << (loadAndWait(other, url(QStringLiteral("/bridge.html?other")))
+                         ? QStringLiteral("loaded")
+                         : QStringLiteral("not loaded"));
+            seen << evaluate(other, QStringLiteral("document.getElementById('out').textContent"))
+                        .toString();
+            dialog.accept();
+        });
+        dialog.exec();
+        seen << QStringLiteral("closed");
+    });
+    // Not waited for: the test goes on inside the dialog.
+    m_view->page()->runJavaScript(
+        QStringLiteral("window.afterCall = window.external.CppCall('Dialog', '') === '';"));
+    QTRY_COMPARE(seen.value(3), QStringLiteral("closed"));
+    QCOMPARE(seen, (QStringList{"true", "loaded", "answered:", "closed"}));
+}
+
+void TestWebAxWidget::callsFromOtherSitesAreIgnored()
+{
+    // A frame of another site (an advertisement) inside a page of the
+    // service: it asks for a window and opens an address, then tells the
+    // page that it did.
+    TestHttpServer otherSite;
+    BrowserTestPages::install(otherSite);
+    otherSite.setRoute(
+        QStringLiteral("/ad.html"),
+        HttpResponse::text("<!DOCTYPE html><script>"
+                           "window.external.CppCall('OpenLoginWindow', '');"
+                           "window.external.CppCall('OpenUrl', 'http://example.com/ad');"
+                           "parent.postMessage('called', '*');</script>",
+                           "text/html"));
+    m_server->setRoute(
+        QStringLiteral("/advertised.html"),
+        HttpResponse::text("<!DOCTYPE html><div id=\"state\">waiting</div><script>"
+                           "addEventListener('message', function (e) {"
+                           " document.getElementById('state').textContent = e.data; });"
+                           "</script><iframe src=\""
+                               + otherSite.url(QStringLiteral("/ad.html")).toUtf8()
+                               + "\"></iframe>",
+                           "text/html"));
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/advertised.html"))));
+    QTRY_COMPARE(evaluate(*m_view, QStringLiteral("document.getElementById('state').textContent"))
+                     .toString(),
+                 QStringLiteral("called"));
+    settle();
+    QVERIFY(m_calls.isEmpty());
+    // Opening an address in the browser is for any page.
+    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl(QStringLiteral("http://example.com/ad"))});
+
+    // A page of another site on its own.
+    QVERIFY(loadAndWait(*m_view, otherSite.url(QStringLiteral("/bridge.html?top"))));
+    QTRY_COMPARE(
+        evaluate(*m_view, QStringLiteral("document.getElementById('out').textContent")).toString(),
+        QStringLiteral("answered:"));
+    settle();
+    QVERIFY(m_calls.isEmpty());
+    // The service's own frame in the same place is heard.
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/frame.html"))));
+    QTRY_COMPARE(m_calls, QStringList{"Echo|?framed"});
 }
 
 void TestWebAxWidget::openUrl_data()
@@ -201,6 +277,7 @@ void TestWebAxWidget::openUrl()
     const QString call = QStringLiteral("window.external.CppCall('OpenUrl', %1)")
                              .arg(QStringLiteral("'") + address + QStringLiteral("'"));
     QCOMPARE(evaluate(*m_view, call), QVariant(QString()));
+    settle();
     QCOMPARE(m_urls.urls.size(), opened.isEmpty() ? 0 : 1);
     if (!opened.isEmpty())
         QCOMPARE(m_urls.urls.first().toString(QUrl::FullyEncoded), opened);
@@ -222,6 +299,7 @@ void TestWebAxWidget::wrongArgumentCountsDoNothing()
     QFETCH(QString, call);
     QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/plain.html"))));
     QCOMPARE(evaluate(*m_view, call), QVariant(QString()));
+    settle();
     QVERIFY(m_calls.isEmpty());
     QVERIFY(m_urls.urls.isEmpty());
 }
@@ -242,6 +320,7 @@ void TestWebAxWidget::malformedMarkedPromptDoesNothing()
                      + QStringLiteral("'"));
         QCOMPARE(evaluate(*m_view, script), QVariant(QString()));
     }
+    settle();
     QVERIFY(m_calls.isEmpty());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }

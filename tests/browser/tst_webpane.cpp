@@ -132,13 +132,12 @@ void TestWebPane::paneGivesItsControlAndBridge()
     SWebBrowser pane;
     QCOMPARE(pane.webAxWidget(), pane.findChild<WebAxWidget *>(QStringLiteral("webBrowser")));
     QCOMPARE(pane.clientCall(), pane.webAxWidget()->clientCall());
+    QStringList calls;
     connect(pane.clientCall(), &ClientCall::CppCall, this,
-            [](const QString &fun, const QString &param) { return fun + param; });
+            [&calls](const QString &fun, const QString &param) { calls << fun + param; });
+    qputenv("REBATO_SERVICE_HOST", m_server->hostAndPort().toLatin1());
     QVERIFY(loadAndWait(*pane.webAxWidget(), m_server->url(QStringLiteral("/bridge.html?p"))));
-    QCOMPARE(evaluate(*pane.webAxWidget(), QStringLiteral("document.getElementById('out')"
-                                                          ".textContent"))
-                 .toString(),
-             QStringLiteral("Echo?p"));
+    QTRY_COMPARE(calls, QStringList{"Echo?p"});
 }
 
 void TestWebPane::callPageFunction_data()

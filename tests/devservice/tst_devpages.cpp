@@ -68,6 +68,8 @@ void TestDevPages::init()
 {
     m_service = std::make_unique<DevService>(DevService::Options());
     QVERIFY(m_service->listen(0));
+    // The pages' calls count only from the service's own documents.
+    qputenv("REBATO_SERVICE_HOST", m_service->hostAndPort().toLatin1());
     m_view = std::make_unique<WebAxWidget>();
     m_view->resize(812, 343); // a main-window tab
     m_view->show();
@@ -76,7 +78,6 @@ void TestDevPages::init()
     connect(m_view->clientCall(), &ClientCall::CppCall, this,
             [this](const QString &fun, const QString &param) {
                 m_calls.append({fun, param});
-                return QString();
             });
 }
 
@@ -114,7 +115,7 @@ void TestDevPages::loggedOutTabsOfferLogin()
     QFETCH(QString, path);
     QVERIFY(loadAndWait(*m_view, url(path)));
     QVERIFY(click(QStringLiteral(".bar a")));
-    QCOMPARE(m_calls, (QList<QPair<QString, QString>>{{"OpenLoginWindow", ""}}));
+    QTRY_COMPARE(m_calls, (QList<QPair<QString, QString>>{{"OpenLoginWindow", ""}}));
     // Nothing scrolls at the tab's size.
     QVERIFY(evaluate(*m_view, QStringLiteral("document.documentElement.scrollHeight <= "
                                              "window.innerHeight"))
@@ -151,7 +152,7 @@ void TestDevPages::lookUpPage()
         evaluate(*m_view, QStringLiteral("document.getElementById('url').value")).toString(), link);
 
     QVERIFY(click(QStringLiteral("#lookup")));
-    QCOMPARE(m_opened.urls.size(), 1);
+    QTRY_COMPARE(m_opened.urls.size(), 1);
     const QUrl search = m_opened.urls.first();
     QCOMPARE(search.path(), QStringLiteral("/search.html"));
     const QUrlQuery query(search);
@@ -169,7 +170,7 @@ void TestDevPages::itemPageClosesThePopup()
     QVERIFY(text.contains(link));
     QVERIFY(text.contains(QStringLiteral("天猫")));
     QVERIFY(click(QStringLiteral("a.close")));
-    QCOMPARE(m_calls, (QList<QPair<QString, QString>>{{"CancelMsgWindow", ""}}));
+    QTRY_COMPARE(m_calls, (QList<QPair<QString, QString>>{{"CancelMsgWindow", ""}}));
 }
 
 void TestDevPages::registrationReportsTheAccount()
@@ -202,7 +203,7 @@ void TestDevPages::registrationReportsTheAccount()
                      .isEmpty());
     QVERIFY(m_calls.isEmpty());
     QVERIFY(click(QStringLiteral("button.secondary")));
-    QCOMPARE(m_calls, (QList<QPair<QString, QString>>{{"CancelRegsiterWindow", ""}}));
+    QTRY_COMPARE(m_calls, (QList<QPair<QString, QString>>{{"CancelRegsiterWindow", ""}}));
 }
 
 void TestDevPages::unboundHomeOffersBinding()
@@ -210,7 +211,7 @@ void TestDevPages::unboundHomeOffersBinding()
     const QString token = tokenOf(QStringLiteral("newbie"), QStringLiteral("newbie123"));
     QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/client2/home.html?token=") + token)));
     QVERIFY(click(QStringLiteral(".page a.btn")));
-    QCOMPARE(m_calls, (QList<QPair<QString, QString>>{{"OpenBindWindow", ""}}));
+    QTRY_COMPARE(m_calls, (QList<QPair<QString, QString>>{{"OpenBindWindow", ""}}));
 }
 
 void TestDevPages::userCentreReportsTheBinding()

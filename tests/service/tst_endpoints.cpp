@@ -1,10 +1,13 @@
+#include "ReplyText.h"
 #include "ServiceHost.h"
+#include "ServiceLog.h"
 #include "ServicePaths.h"
 #include "TestHttpServer.h"
 #include "TestProfile.h"
 #include "UserData.h"
 #include "WebService.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -51,6 +54,12 @@ private slots:
     void requestAddresses_data();
     void requestAddresses();
     void messageParametersAreNotTakenForPlaceholders();
+    void replyTexts_data();
+    void replyTexts();
+    void tokenInAddresses_data();
+    void tokenInAddresses();
+    void serviceAddresses_data();
+    void serviceAddresses();
 };
 
 void TestEndpoints::loginReply_data()
@@ -76,13 +85,31 @@ void TestEndpoints::loginReply_data()
                           "\"photo\":\"\",\"token\":\"t\"},\"result\":\"success\"}")
         << true << QStringLiteral("u|7|unbound|||0|0|0|0|0|0||t");
     QTest::newRow("userid as a large number")
-        << QStringLiteral("{\"result\":\"success\",\"data\":{\"userid\":12345678901}}") << true
-        << QStringLiteral("|12345678901|unbound|||0|0|0|0|0|0||");
-    QTest::newRow("missing members read as empty")
-        << QStringLiteral("{\"result\":\"success\",\"data\":{\"bind\":true}}") << true
-        << QStringLiteral("||bound|||0|0|0|0|0|0||");
-    QTest::newRow("data not an object") << QStringLiteral("{\"result\":\"success\",\"data\":[1,2]}")
-                                        << true << QStringLiteral("||unbound|||0|0|0|0|0|0||");
+        << QStringLiteral("{\"result\":\"success\",\"data\":{\"userid\":12345678901,"
+                          "\"username\":\"u\",\"token\":\"t\"}}")
+        << true << QStringLiteral("u|12345678901|unbound|||0|0|0|0|0|0||t");
+    QTest::newRow("missing members read as empty") << QStringLiteral(
+        "{\"result\":\"success\",\"data\":{\"bind\":true,\"username\":\"u\",\"token\":\"t\"}}")
+                                                   << true
+                                                   << QStringLiteral("u||bound|||0|0|0|0|0|0||t");
+    // "success" without a user is no login.
+    QTest::newRow("data not an object")
+        << QStringLiteral("{\"result\":\"success\",\"data\":[1,2]}") << false << untouched;
+    QTest::newRow("data a string")
+        << QStringLiteral("{\"result\":\"success\",\"data\":\"{\\\"username\\\":\\\"u\\\"}\"}")
+        << false << untouched;
+    QTest::newRow("no user name") << QStringLiteral(
+        "{\"result\":\"success\",\"data\":{\"bind\":true,\"token\":\"t\"}}")
+                                  << false << untouched;
+    QTest::newRow("empty user name")
+        << QStringLiteral("{\"result\":\"success\",\"data\":{\"username\":\"\",\"token\":\"t\"}}")
+        << false << untouched;
+    QTest::newRow("no token") << QStringLiteral(
+        "{\"result\":\"success\",\"data\":{\"username\":\"u\"}}")
+                              << false << untouched;
+    QTest::newRow("empty token") << QStringLiteral(
+        "{\"result\":\"success\",\"data\":{\"username\":\"u\",\"token\":\"\"}}")
+                                 << false << untouched;
     QTest::newRow("third member")
         << QStringLiteral("{\"result\":\"success\",\"data\":%1,\"code\":0}").arg(boundData) << false
         << untouched;
@@ -116,6 +143,10 @@ void TestEndpoints::loginReply()
 
 void TestEndpoints::serviceMessageGoesToDebugOutput()
 {
+    // Off unless the user turns it on: replies carry tokens and names.
+    QVERIFY(!lcService().isDebugEnabled());
+    QLoggingCategory::setFilterRules(QStringLiteral("rebato.service.debug=true"));
+    const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
     UserData user;
     QTest::ignoreMessage(QtDebugMsg, "\"wrong password\"");
     QVERIFY(!readLoginReply(
@@ -206,6 +237,108 @@ void TestEndpoints::messageParametersAreNotTakenForPlaceholders()
              QStringLiteral("%3"));
     QCOMPARE(query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded),
              QStringLiteral("%1"));
+}
+
+void TestEndpoints::replyTexts_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("escaped ASCII") << QByteArray(R"({"t":"\u5f20"})") << R"({"t":"\u5f20"})";
+    QTest::newRow("raw UTF-8") << QByteArray("{\"t\":\"\xE5\xBC\xA0\xE4\xB8\x89\"}")
+                               << QStringLiteral("{\"t\":\"张三\"}");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"a\":1}") << "{\"a\":1}";
+    QTest::newRow("zero byte ends it") << QByteArray("{\"a\":1}\0garbage", 15) << "{\"a\":1}";
+    QTest::newRow("mark and zero byte") << QByteArray("\xEF\xBB\xBF{}\0{", 7) << "{}";
+    QTest::newRow("empty") << QByteArray() << "";
+}
+
+void TestEndpoints::replyTexts()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    QCOMPARE(replyText(body), text);
+}
+
+void TestEndpoints::tokenInAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("no query") << "http://h/a.html"
+                              << "t0k"
+                              << "http://h/a.html?token=t0k";
+    QTest::newRow("with a query") << "http://h/s.html?url=x"
+                                  << "t0k"
+                                  << "http://h/s.html?url=x&token=t0k";
+    QTest::newRow("delimiters in the token") << "http://h/a.html"
+                                             << "a+b&c=d#e/f"
+                                             << "http://h/a.html?token=a%2Bb%26c%3Dd%23e%2Ff";
+    QTest::newRow("before the fragment") << "http://h/a.html?x=1#part"
+                                         << "t"
+                                         << "http://h/a.html?x=1&token=t#part";
+    QTest::newRow("question mark in the fragment") << "http://h/a.html#p?q"
+                                                   << "t"
+                                                   << "http://h/a.html?token=t#p?q";
+    QTest::newRow("empty token") << "http://h/fadeback.html"
+                                 << ""
+                                 << "http://h/fadeback.html?token=";
+}
+
+void TestEndpoints::tokenInAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, token);
+    QFETCH(QString, result);
+    QCOMPARE(ServiceUrl::withToken(address, token), result);
+    // The service reads the token back as it was.
+    if (!token.isEmpty()) {
+        QCOMPARE(
+            QUrlQuery(QUrl(result)).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded),
+            token);
+    }
+}
+
+void TestEndpoints::serviceAddresses_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("onService");
+    QTest::newRow("same host and port") << "127.0.0.1:8765"
+                                        << "http://127.0.0.1:8765/client2/zhe.html" << true;
+    QTest::newRow("origin only") << "127.0.0.1:8765"
+                                 << "http://127.0.0.1:8765" << true;
+    QTest::newRow("other port") << "127.0.0.1:8765"
+                                << "http://127.0.0.1:8766/" << false;
+    QTest::newRow("default port") << "rebate.example.com"
+                                  << "http://rebate.example.com:80/a" << true;
+    QTest::newRow("port missing") << "rebate.example.com:8080"
+                                  << "http://rebate.example.com/a" << false;
+    QTest::newRow("upper case host") << "rebate.example.com"
+                                     << "http://REBATE.Example.COM/a" << true;
+    QTest::newRow("other scheme") << "rebate.example.com"
+                                  << "https://rebate.example.com/a" << false;
+    QTest::newRow("other host") << "rebate.example.com"
+                                << "http://example.com/a" << false;
+    QTest::newRow("host ending with the name") << "example.com"
+                                               << "http://evilexample.com/a" << false;
+    QTest::newRow("subdomain") << "example.com"
+                               << "http://ads.example.com/a" << false;
+    QTest::newRow("service as user info") << "rebate.example.com"
+                                          << "http://rebate.example.com@evil.example/" << false;
+    QTest::newRow("file") << "rebate.example.com"
+                          << "file:///etc/passwd" << false;
+    QTest::newRow("empty") << "rebate.example.com"
+                           << "" << false;
+}
+
+void TestEndpoints::serviceAddresses()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, address);
+    QFETCH(bool, onService);
+    qputenv("REBATO_SERVICE_HOST", host.toLatin1());
+    const auto restore = qScopeGuard([] { qunsetenv("REBATO_SERVICE_HOST"); });
+    QCOMPARE(ServiceHost::isServiceAddress(QUrl(address)), onService);
 }
 
 QTEST_MAIN(TestEndpoints)

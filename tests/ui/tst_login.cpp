@@ -460,7 +460,7 @@ void TestLogin::userCentreBinding()
                                    "\"a@b.c\",\"alipay_name\":\"李四\",\"jinri\":\"12.5\","
                                    "\"weijiesuan\":3,\"gongjiesheng\":100.25,\"level\":2,"
                                    "\"score\":\"77\"}')"));
-    QCOMPARE(bound.size(), 1);
+    QTRY_COMPARE(bound.size(), 1);
     QCOMPARE(received.alipay_id, QStringLiteral("a@b.c"));
     QCOMPARE(received.alipay_name, QStringLiteral("李四"));
     QCOMPARE(received.jinri, 12.5f);
@@ -470,7 +470,7 @@ void TestLogin::userCentreBinding()
     QCOMPARE(received.score, 77);
     // Not JSON: empty values, still reported.
     evaluate(*view, QStringLiteral("window.external.CppCall('bindFinished', 'nonsense')"));
-    QCOMPARE(bound.size(), 2);
+    QTRY_COMPARE(bound.size(), 2);
     QCOMPARE(received.alipay_id, QString());
 
     QSignalSpy loaded(view, &WebAxWidget::DocumentComplete);

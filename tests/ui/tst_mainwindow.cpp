@@ -136,14 +136,14 @@ void TestMainWindow::startupLoadsTheLoggedOutPages()
 {
     // Runs first: the profile is fresh.
     QVERIFY(SettingsStore::instance()->firstRun());
-    const int statistics = StatisticsAddress::ofThisMachine().isEmpty() ? 0 : 1;
+    const int statistics = StatisticsAddress::ofThisMachine() ? 1 : 0;
     createWindow();
     const QStringList tabs{"/client2/zhe.html", "/client2/temai.html", "/client2/mall.html",
                            "/client2/help.html", "/client2/home.html"};
     for (const QString &path : tabs)
         QTRY_COMPARE(requestsFor(path), 1);
     QTRY_COMPARE(requestsFor(QStringLiteral("/tongji/interface.php")), statistics);
-    QVERIFY(!SettingsStore::instance()->firstRun());
+    QCOMPARE(SettingsStore::instance()->firstRun(), statistics == 0);
     QCOMPARE(m_window->findChild<QPushButton *>(QStringLiteral("btn_save4u"))->text(),
              QStringLiteral("您尚未登录，请点击此处登录"));
     QVERIFY(m_window->findChild<QPushButton *>(QStringLiteral("title_loginBtn"))->isVisible());
@@ -161,23 +161,33 @@ void TestMainWindow::statisticsAddress_data()
 {
     using Interface = StatisticsAddress::Interface;
     QTest::addColumn<QList<Interface>>("interfaces");
+    QTest::addColumn<bool>("sent");
     QTest::addColumn<QString>("address");
     const Interface lo{QStringLiteral("00:00:00:00:00:00"), true};
     const Interface eth{QStringLiteral("52:54:00:12:34:56"), false};
     const Interface wlan{QStringLiteral("A0:B1:C2:D3:E4:F5"), false};
-    QTest::newRow("second entry") << QList<Interface>{lo, eth, wlan} << eth.hardwareAddress;
+    const Interface tunnel{QString(), false};
+    QTest::newRow("second entry") << QList<Interface>{lo, eth, wlan} << true << eth.hardwareAddress;
     QTest::newRow("second entry even when empty")
-        << QList<Interface>{lo, Interface{QString(), false}} << QString();
-    QTest::newRow("one interface") << QList<Interface>{eth} << eth.hardwareAddress;
-    QTest::newRow("only loopback") << QList<Interface>{lo} << QString();
-    QTest::newRow("none") << QList<Interface>{} << QString();
+        << QList<Interface>{lo, tunnel, eth} << true << QString();
+    QTest::newRow("second entry even when loopback")
+        << QList<Interface>{eth, lo} << true << lo.hardwareAddress;
+    QTest::newRow("one interface") << QList<Interface>{eth} << true << eth.hardwareAddress;
+    QTest::newRow("one interface without address")
+        << QList<Interface>{tunnel} << false << QString();
+    QTest::newRow("only loopback") << QList<Interface>{lo} << false << QString();
+    QTest::newRow("none") << QList<Interface>{} << false << QString();
 }
 
 void TestMainWindow::statisticsAddress()
 {
     QFETCH(QList<StatisticsAddress::Interface>, interfaces);
+    QFETCH(bool, sent);
     QFETCH(QString, address);
-    QCOMPARE(StatisticsAddress::choose(interfaces), address);
+    const std::optional<QString> chosen = StatisticsAddress::choose(interfaces);
+    QCOMPARE(chosen.has_value(), sent);
+    if (sent)
+        QCOMPARE(*chosen, address);
 }
 
 void TestMainWindow::tabs_data()

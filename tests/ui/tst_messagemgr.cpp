@@ -251,10 +251,12 @@ void TestMessageMgr::queuedFromReply_data()
         << 200 << envelope(1, {news("\\u8fd4\\u5229", "http://h/1")})
         << QStringList{
                QStringLiteral("news; summary=about 返利; newsTitle=返利; newsUrl=http://h/1")};
-    QTest::newRow("bytes read one per character")
-        << 200 << envelope(1, {news("\xe8\xbf\x94", "http://h/1")})
-        << QStringList{QString::fromLatin1("news; summary=about \xe8\xbf\x94; "
-                                           "newsTitle=\xe8\xbf\x94; newsUrl=http://h/1")};
+    QTest::newRow("raw UTF-8") << 200 << envelope(1, {news("\xe8\xbf\x94", "http://h/1")})
+                               << QStringList{QStringLiteral(
+                                      "news; summary=about 返; newsTitle=返; newsUrl=http://h/1")};
+    QTest::newRow("byte-order mark")
+        << 200 << QByteArray("\xEF\xBB\xBF") + envelope(1, {news("N1", "http://h/1")})
+        << QStringList{n1};
     QByteArray cut = envelope(1, {five[0]});
     cut.insert(cut.indexOf("\"list\""), '\0');
     QTest::newRow("zero byte ends the reply") << 200 << cut << QStringList{};

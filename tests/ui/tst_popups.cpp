@@ -29,6 +29,8 @@ private slots:
     void autoCloseWhenAsked();
     void lookUpAddress_data();
     void lookUpAddress();
+    void lookUpOpensOnlyWebAddresses_data();
+    void lookUpOpensOnlyWebAddresses();
     void ctrlSLooksUp();
     void onlyCancelMsgWindowCloses();
     void titleBarCloseDeletes();
@@ -119,6 +121,11 @@ void TestPopups::lookUpAddress_data()
         << QStringLiteral("http://a.tmall.com/i1.htm?x=1&y=中 #") << "t0k"
         << QByteArray(
                "url=http%3A%2F%2Fa.tmall.com%2Fi1.htm%3Fx%3D1%26y%3D%E4%B8%AD%20%23&token=t0k");
+    QTest::newRow("delimiters in the token")
+        << "https://item.taobao.com/item.htm?id=1"
+        << "a+b&c=d#e"
+        << QByteArray("url=https%3A%2F%2Fitem.taobao.com%2Fitem.htm%3Fid%3D1"
+                      "&token=a%2Bb%26c%3Dd%23e");
 }
 
 void TestPopups::lookUpAddress()
@@ -142,6 +149,35 @@ void TestPopups::lookUpAddress()
     deleteLater();
 }
 
+void TestPopups::lookUpOpensOnlyWebAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("http") << "http://example.com/news?id=3" << true;
+    QTest::newRow("https") << "https://example.com/" << true;
+    QTest::newRow("file") << "file:///etc/passwd?token=abc" << false;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("other program's scheme") << "rebato://install" << false;
+    QTest::newRow("no host") << "http:///news" << false;
+    QTest::newRow("no scheme") << "example.com/news" << false;
+}
+
+void TestPopups::lookUpOpensOnlyWebAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, opens);
+    UrlCatcher others({QStringLiteral("https"), QStringLiteral("file"),
+                       QStringLiteral("javascript"), QStringLiteral("rebato")});
+    QPointer<MessagePopupEx> popup = new MessagePopupEx;
+    popup->setUrl(address);
+    popup->showPopup(false);
+    QTest::mouseClick(popup->findChild<QPushButton *>(QStringLiteral("lookUpBtn")), Qt::LeftButton);
+    QCOMPARE(m_opened.urls.size() + others.urls.size(), opens ? 1 : 0);
+    // The popup is done either way.
+    deleteLater();
+    QVERIFY(popup.isNull());
+}
+
 void TestPopups::ctrlSLooksUp()
 {
     QPointer<MessagePopupEx> popup = new MessagePopupEx;
@@ -163,14 +199,21 @@ void TestPopups::onlyCancelMsgWindowCloses()
     QPointer<MessagePopup> popup = new MessagePopup;
     popup->showPopup(false);
     ClientCall *bridge = popup->pane()->clientCall();
+    const QUrl service(QStringLiteral("http://") + m_server->hostAndPort());
+    const auto call = [bridge](const QUrl &origin, const QString &fun) {
+        bridge->invoke(origin, fun, QString());
+        QCoreApplication::sendPostedEvents(bridge, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
     for (const char *name : {"cancelMsgWindow", "OpenUrlx", "CancelMsgWindow "})
-        QCOMPARE(bridge->invoke(QLatin1String(name), QString()), QString());
-    deleteLater();
+        call(service, QLatin1String(name));
+    // The right call from a frame of another site.
+    call(QUrl(QStringLiteral("http://ads.example.com")), QStringLiteral("CancelMsgWindow"));
     QVERIFY(popup && popup->isVisible());
-    QCOMPARE(bridge->invoke(QStringLiteral("CancelMsgWindow"), QStringLiteral("x")), QString());
-    QVERIFY(!popup->isVisible());
-    deleteLater();
-    QVERIFY(popup.isNull());
+
+    bridge->invoke(service, QStringLiteral("CancelMsgWindow"), QStringLiteral("x"));
+    QVERIFY(popup->isVisible()); // carried out on the next turn of the event loop
+    QTRY_VERIFY(popup.isNull());
 }
 
 void TestPopups::titleBarCloseDeletes()
