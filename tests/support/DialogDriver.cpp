@@ -1,8 +1,9 @@
 #include "DialogDriver.h"
 
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
-#include <QWidget>
 
 void whenShown(QWidget &dialog, const std::function<void()> &action)
 {
@@ -11,4 +12,31 @@ void whenShown(QWidget &dialog, const std::function<void()> &action)
             qWarning("The dialog was not shown");
         action();
     });
+}
+
+void pollUntil(QObject *context, const std::function<bool()> &look, int timeoutMs)
+{
+    auto *timer = new QTimer(context);
+    const QDeadlineTimer deadline(timeoutMs);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, look, deadline] {
+        if (deadline.hasExpired()) {
+            qWarning("Gave up waiting for a dialog");
+            timer->deleteLater();
+            timer->stop();
+            return;
+        }
+        // Stopped first: `look` may run a nested event loop.
+        timer->stop();
+        if (look())
+            timer->deleteLater();
+        else
+            timer->start();
+    });
+    timer->start(20);
+}
+
+void rejectAfterFailure(QWidget *dialog)
+{
+    if (auto *open = qobject_cast<QDialog *>(dialog); open && QTest::currentTestFailed())
+        open->reject();
 }

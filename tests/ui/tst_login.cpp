@@ -1,4 +1,5 @@
 #include "BrowserTestUtil.h"
+#include "DialogDriver.h"
 #include "LoginDlg.h"
 #include "OtherLoginDlg.h"
 #include "RunningDevService.h"
@@ -7,6 +8,7 @@
 #include "TestHttpServer.h"
 #include "TestProfile.h"
 #include "TitleBar.h"
+#include "UrlCatcher.h"
 #include "UserCenterDlg.h"
 #include "WebAxWidget.h"
 #include "WebRegsiter.h"
@@ -36,19 +38,13 @@ struct MessageBoxAnswer
 
 void answerNextMessageBox(QObject *context, MessageBoxAnswer &answer)
 {
-    auto *timer = new QTimer(context);
-    QObject::connect(timer, &QTimer::timeout, context, [timer, &answer] {
-        auto *box = qobject_cast<SMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    whenModal<SMessageBox>(context, [&answer](SMessageBox *box) {
         answer.shown = true;
         answer.title = box->findChild<TitleBar *>()->text();
         answer.text = box->text();
         answer.withIcon = !box->findChild<QLabel *>(QStringLiteral("messageIconLabel"))->isHidden();
         box->accept();
-        timer->deleteLater();
     });
-    timer->start(20);
 }
 
 } // namespace
@@ -67,6 +63,9 @@ private slots:
     void ownAccount_data();
     void ownAccount();
     void wrongPassword();
+    void servedReplies_data();
+    void servedReplies();
+    void forgottenPasswordOpensTheServicePage();
     void emptyFields_data();
     void emptyFields();
     void failedRequestEnablesAgain_data();
@@ -81,6 +80,8 @@ private slots:
     void otherAccount_data();
     void otherAccount();
     void otherAccountHtmlPageShowsTheBrowser();
+    void otherAccountServedAnswers_data();
+    void otherAccountServedAnswers();
     void userCentreBinding();
     void userCentreClosing();
 
@@ -93,10 +94,13 @@ private:
     QString providerSubmit(WebAxWidget *view, const QString &password);
 
     std::unique_ptr<RunningDevService> m_service;
+    // What drives the dialogs of one test; it ends with the test.
+    std::unique_ptr<QObject> m_scope;
 };
 
 void TestLogin::init()
 {
+    m_scope = std::make_unique<QObject>();
     m_service = std::make_unique<RunningDevService>();
     QVERIFY(m_service->isListening());
     SettingsStore *store = SettingsStore::instance();
@@ -108,6 +112,7 @@ void TestLogin::init()
 
 void TestLogin::cleanup()
 {
+    m_scope.reset();
     m_service.reset();
 }
 
@@ -150,7 +155,7 @@ void TestLogin::wrongPassword()
     child<QLineEdit>(&dialog, "ID_lineEdit")->setText(QStringLiteral("demo"));
     child<QLineEdit>(&dialog, "passWord_lineEdit")->setText(QStringLiteral("wrong"));
     MessageBoxAnswer answer;
-    answerNextMessageBox(this, answer);
+    answerNextMessageBox(m_scope.get(), answer);
     dialog.show();
     QTest::mouseClick(child<QPushButton>(&dialog, "btn_login"), Qt::LeftButton);
     QTRY_VERIFY(answer.shown);
@@ -161,6 +166,66 @@ void TestLogin::wrongPassword()
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), 0);
     QVERIFY(dialog.userData().username.isEmpty());
+}
+
+// Replies of a service that the reference service does not give.
+void TestLogin::servedReplies_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("user"); // empty: the login failed
+    QTest::newRow("raw UTF-8 name")
+        << QByteArray("{\"result\":\"success\",\"data\":{\"username\":\"\xE5\xBC\xA0\xE4\xB8\x89\","
+                      "\"token\":\"t\"}}")
+        << QStringLiteral("张三");
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF{\"result\":\"success\",\"data\":{\"username\":\"u\",\"token\":\"t\"}}")
+        << QStringLiteral("u");
+    QTest::newRow("success without a user")
+        << QByteArray("{\"result\":\"success\",\"data\":{\"username\":\"\",\"token\":\"t\"}}")
+        << QString();
+    QTest::newRow("success without a token")
+        << QByteArray("{\"result\":\"success\",\"data\":{\"username\":\"u\"}}") << QString();
+    QTest::newRow("success with data not an object")
+        << QByteArray("{\"result\":\"success\",\"data\":[]}") << QString();
+}
+
+void TestLogin::servedReplies()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, user);
+    TestHttpServer server;
+    server.setRoute(QStringLiteral("/client/login.html/"),
+                    HttpResponse::text(reply, "application/json; charset=utf-8"));
+    qputenv("REBATO_SERVICE_HOST", server.hostAndPort().toLatin1());
+
+    LoginDlg dialog;
+    child<QLineEdit>(&dialog, "ID_lineEdit")->setText(QStringLiteral("someone"));
+    child<QLineEdit>(&dialog, "passWord_lineEdit")->setText(QStringLiteral("secret"));
+    MessageBoxAnswer answer;
+    answerNextMessageBox(m_scope.get(), answer);
+    QTimer::singleShot(0, &dialog, [&] {
+        QTest::mouseClick(child<QPushButton>(&dialog, "btn_login"), Qt::LeftButton);
+        // A failed login leaves the dialog open: close it once it was said.
+        if (user.isEmpty() && QTest::qWaitFor([&answer] { return answer.shown; }))
+            dialog.reject();
+    });
+    const int result = dialog.exec();
+    QCOMPARE(result, int(user.isEmpty() ? QDialog::Rejected : QDialog::Accepted));
+    QCOMPARE(dialog.userData().username, user);
+    QCOMPARE(answer.shown, user.isEmpty());
+    if (answer.shown)
+        QCOMPARE(answer.title, QStringLiteral("登录失败"));
+}
+
+void TestLogin::forgottenPasswordOpensTheServicePage()
+{
+    UrlCatcher opened;
+    LoginDlg dialog;
+    dialog.show();
+    QTest::mouseClick(child<QPushButton>(&dialog, "findPswBtn"), Qt::LeftButton);
+    QCOMPARE(opened.urls,
+             QList<QUrl>{QUrl(QStringLiteral("http://%1/forget").arg(m_service->hostAndPort()))});
+    QVERIFY(dialog.isVisible());
 }
 
 void TestLogin::emptyFields_data()
@@ -181,7 +246,7 @@ void TestLogin::emptyFields()
     child<QLineEdit>(&dialog, "ID_lineEdit")->setText(user);
     child<QLineEdit>(&dialog, "passWord_lineEdit")->setText(password);
     MessageBoxAnswer answer;
-    answerNextMessageBox(this, answer);
+    answerNextMessageBox(m_scope.get(), answer);
     dialog.show();
     QTest::mouseClick(child<QPushButton>(&dialog, "btn_login"), Qt::LeftButton);
     QTRY_VERIFY(answer.shown);
@@ -212,12 +277,18 @@ void TestLogin::failedRequestEnablesAgain()
     LoginDlg dialog;
     child<QLineEdit>(&dialog, "ID_lineEdit")->setText(QStringLiteral("demo"));
     child<QLineEdit>(&dialog, "passWord_lineEdit")->setText(QStringLiteral("demo123"));
+    MessageBoxAnswer answer;
+    answerNextMessageBox(m_scope.get(), answer);
     dialog.show();
     QTest::mouseClick(child<QPushButton>(&dialog, "btn_login"), Qt::LeftButton);
     QVERIFY(!dialog.isEnabled());
     QTRY_VERIFY(dialog.isEnabled());
-    QVERIFY(QApplication::activeModalWidget() != nullptr || dialog.isVisible());
-    QVERIFY(!qobject_cast<SMessageBox *>(QApplication::activeModalWidget()));
+    // Open for another try, with no message: a lost connection is no wrong
+    // password.
+    QTest::qWait(100);
+    QVERIFY(!answer.shown);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), 0);
     QCOMPARE(broken.requests().size(), 1);
 }
 
@@ -441,6 +512,66 @@ void TestLogin::otherAccountHtmlPageShowsTheBrowser()
     QVERIFY(wait->isVisible());
     QTRY_VERIFY(view->isVisible());
     QVERIFY(!wait->isVisible());
+}
+
+// Answers of a provider's login that the reference service does not give.
+void TestLogin::otherAccountServedAnswers_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("failure with status 400")
+        << 400 << QByteArray("{\"code\":400,\"msg\":\"denied\"}") << "rejected";
+    QTest::newRow("failure with status 403")
+        << 403 << QByteArray("{\"code\":\"400\"}") << "rejected";
+    QTest::newRow("success with status 201")
+        << 201 << QByteArray("{\"id\":7,\"username\":\"qq_u\",\"token\":\"t\"}") << "accepted";
+    QTest::newRow("login form in a frame")
+        << 200 << QByteArray("<!DOCTYPE html><body style=\"margin:0\"><iframe src=\"/form.html\">"
+                             "</iframe></body>")
+        << "browser shown";
+}
+
+void TestLogin::otherAccountServedAnswers()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, page);
+    QFETCH(QString, outcome);
+    TestHttpServer provider;
+    HttpResponse answer = HttpResponse::text(page, page.startsWith('{') ? "application/json"
+                                                                        : "text/html");
+    answer.status = status;
+    provider.setRoute(QStringLiteral("/qqloginurl.html"), answer);
+    provider.setRoute(QStringLiteral("/form.html"),
+                      HttpResponse::text("<form><input name=\"user\"></form>", "text/html"));
+    qputenv("REBATO_SERVICE_HOST", provider.hostAndPort().toLatin1());
+
+    OtherLoginDlg dialog(nullptr, OtherLoginDlg::QQ);
+    QSignalSpy replies(&dialog, &OtherLoginDlg::sl_OtherLoginReply);
+    auto *view = dialog.findChild<WebAxWidget *>(QStringLiteral("WebBrowser"));
+    bool shown = false;
+    bool gaveUp = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        if (outcome != QLatin1String("browser shown"))
+            return;
+        shown = QTest::qWaitFor([view] { return view->isVisible(); }, 20000);
+        dialog.reject();
+    });
+    // An answer that is never read would leave the dialog waiting for ever.
+    QTimer::singleShot(20000, &dialog, [&] {
+        gaveUp = true;
+        dialog.reject();
+    });
+    const int result = dialog.exec();
+    QVERIFY(!gaveUp);
+    if (outcome == QLatin1String("browser shown")) {
+        QVERIFY(shown);
+        QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("waitLabel"))->isVisible());
+        return;
+    }
+    QCOMPARE(result, int(outcome == QLatin1String("accepted") ? QDialog::Accepted
+                                                              : QDialog::Rejected));
+    QCOMPARE(replies.size(), outcome == QLatin1String("accepted") ? 1 : 0);
 }
 
 void TestLogin::userCentreBinding()

@@ -1,3 +1,4 @@
+#include "DialogDriver.h"
 #include "LoginDlg.h"
 #include "MainWindow.h"
 #include "RunningDevService.h"
@@ -20,20 +21,6 @@
 
 namespace {
 
-// Runs `action` on the next modal dialog of type T, from inside its loop.
-template<typename T> void whenModal(QObject *context, std::function<void(T *)> action)
-{
-    auto *timer = new QTimer(context);
-    QObject::connect(timer, &QTimer::timeout, context, [timer, action] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start(20);
-}
-
 void logInAs(LoginDlg *dialog, const QString &user, const QString &password)
 {
     dialog->findChild<QLineEdit *>(QStringLiteral("ID_lineEdit"))->setText(user);
@@ -55,6 +42,7 @@ private slots:
     void cleanup();
 
     void autoLoginRefreshesEverything();
+    void savedNameWithoutPasswordWaitsForTheUser();
     void changeOfUserReverts();
     void bindWhileLoggedOutAsksForLoginFirst();
     void bindResultUpdatesAtOnce_data();
@@ -74,10 +62,13 @@ private:
 
     std::unique_ptr<RunningDevService> m_service;
     std::unique_ptr<MainWindow> m_window;
+    // What drives the dialogs of one test; it ends with the test.
+    std::unique_ptr<QObject> m_scope;
 };
 
 void TestLoginState::init()
 {
+    m_scope = std::make_unique<QObject>();
     m_service = std::make_unique<RunningDevService>();
     QVERIFY(m_service->isListening());
     SettingsStore *store = SettingsStore::instance();
@@ -88,6 +79,7 @@ void TestLoginState::init()
 
 void TestLoginState::cleanup()
 {
+    m_scope.reset();
     m_window.reset();
     m_service.reset();
 }
@@ -100,7 +92,7 @@ void TestLoginState::createWindow()
 
 void TestLoginState::logIn(const QString &user, const QString &password)
 {
-    whenModal<LoginDlg>(this,
+    whenModal<LoginDlg>(m_scope.get(),
                         [user, password](LoginDlg *dialog) { logInAs(dialog, user, password); });
     QMetaObject::invokeMethod(m_window.get(), "st_login");
 }
@@ -148,6 +140,23 @@ void TestLoginState::autoLoginRefreshesEverything()
              .isEmpty());
 }
 
+void TestLoginState::savedNameWithoutPasswordWaitsForTheUser()
+{
+    SettingsStore::instance()->saveAccount(QStringLiteral("demo"), QString());
+    SettingsStore::instance()->setAutoLogin(true);
+    bool asked = false;
+    whenModal<LoginDlg>(m_scope.get(), [&asked](LoginDlg *dialog) {
+        asked = true;
+        dialog->reject();
+    });
+    createWindow();
+    QTRY_COMPARE(tabRequests(false), 5);
+    QTest::qWait(300); // well past the zero-delay login it must not schedule
+    QVERIFY(!asked);
+    QCOMPARE(m_service->requestsTo(QStringLiteral("/client/login.html")), 0);
+    QVERIFY(m_window->findChild<QPushButton *>(QStringLiteral("title_loginBtn"))->isVisible());
+}
+
 void TestLoginState::changeOfUserReverts()
 {
     createWindow();
@@ -158,7 +167,7 @@ void TestLoginState::changeOfUserReverts()
 
     // The login dialog that follows is closed without logging in.
     bool asked = false;
-    whenModal<LoginDlg>(this, [&asked](LoginDlg *dialog) {
+    whenModal<LoginDlg>(m_scope.get(), [&asked](LoginDlg *dialog) {
         asked = true;
         QVERIFY(!dialog->findChild<QCheckBox *>(QStringLiteral("autoLoginCheckBtn"))->isChecked());
         dialog->reject();
@@ -182,11 +191,11 @@ void TestLoginState::bindWhileLoggedOutAsksForLoginFirst()
 {
     createWindow();
     QStringList order;
-    whenModal<LoginDlg>(this, [&order](LoginDlg *dialog) {
+    whenModal<LoginDlg>(m_scope.get(), [&order](LoginDlg *dialog) {
         order << QStringLiteral("login");
         logInAs(dialog, QStringLiteral("newbie"), QStringLiteral("newbie123"));
     });
-    whenModal<UserCenterDlg>(this, [&order](UserCenterDlg *centre) {
+    whenModal<UserCenterDlg>(m_scope.get(), [&order](UserCenterDlg *centre) {
         order << QStringLiteral("user centre");
         centre->close();
     });
@@ -239,11 +248,11 @@ void TestLoginState::userCentreQuitLogsOut()
     QTRY_COMPARE(tabRequests(true), 5);
     SettingsStore::instance()->setAutoLogin(true);
 
-    whenModal<UserCenterDlg>(this, [](UserCenterDlg *centre) {
+    whenModal<UserCenterDlg>(m_scope.get(), [](UserCenterDlg *centre) {
         centre->findChild<QPushButton *>(QStringLiteral("title_quitBtn"))->click();
     });
     bool askedToLogIn = false;
-    whenModal<LoginDlg>(this, [&askedToLogIn](LoginDlg *dialog) {
+    whenModal<LoginDlg>(m_scope.get(), [&askedToLogIn](LoginDlg *dialog) {
         askedToLogIn = true;
         logInAs(dialog, QStringLiteral("newbie"), QStringLiteral("newbie123"));
     });
@@ -255,8 +264,13 @@ void TestLoginState::userCentreQuitLogsOut()
     QTRY_COMPARE(tabRequests(true), 10);
 
     // After an earlier quit, a normal close is no logout.
-    whenModal<UserCenterDlg>(this, [](UserCenterDlg *centre) { centre->close(); });
+    bool openedAgain = false;
+    whenModal<UserCenterDlg>(m_scope.get(), [&openedAgain](UserCenterDlg *centre) {
+        openedAgain = true;
+        centre->close();
+    });
     m_window->st_userCentered();
+    QVERIFY(openedAgain);
     QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("userNameLabel"))->text(),
              QStringLiteral("newbie"));
     QCOMPARE(tabRequests(true), 10);
@@ -267,11 +281,11 @@ void TestLoginState::personalTabNeedsALogin()
     createWindow();
     auto *stack = m_window->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
     auto *fourth = m_window->findChild<QToolButton *>(QStringLiteral("FourthTabButton"));
-    whenModal<LoginDlg>(this, [](LoginDlg *dialog) { dialog->reject(); });
+    whenModal<LoginDlg>(m_scope.get(), [](LoginDlg *dialog) { dialog->reject(); });
     fourth->click();
     QCOMPARE(stack->currentIndex(), 0);
 
-    whenModal<LoginDlg>(this, [](LoginDlg *dialog) {
+    whenModal<LoginDlg>(m_scope.get(), [](LoginDlg *dialog) {
         logInAs(dialog, QStringLiteral("demo"), QStringLiteral("demo123"));
     });
     fourth->click();
