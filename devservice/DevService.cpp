@@ -293,8 +293,12 @@ HttpResponse DevService::tabPage(const HttpRequest &request)
                                 {QStringLiteral("token"), token}};
     values.insert(
         QStringLiteral("raw_userbar"),
-        account ? QStringLiteral("你好，<b>%1</b>　已为您节省 <b class=\"accent\">¥%2</b>")
-                      .arg(PageRenderer::escape(account->username), money(account->gongjiesheng))
+        account ? QStringLiteral("你好，<b>%1</b>　已为您节省 <b class=\"accent\">¥%2</b>%3")
+                      .arg(PageRenderer::escape(account->username), money(account->gongjiesheng),
+                           account->bind ? QString()
+                                         : QStringLiteral("　<a onclick=\"clientCall("
+                                                          "'OpenBindWindow', '')\">绑定支付宝</a>"
+                                                          "领返利"))
                 : QStringLiteral("您尚未登录，<a onclick=\"clientCall('OpenLoginWindow', "
                                  "'')\">登录</a> 后购物拿返利"));
     values.insert(QStringLiteral("raw_head"),

@@ -212,6 +212,16 @@ void TestDevPages::unboundHomeOffersBinding()
     QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/client2/home.html?token=") + token)));
     QVERIFY(click(QStringLiteral(".page a.btn")));
     QTRY_COMPARE(m_calls, (QList<QPair<QString, QString>>{{"OpenBindWindow", ""}}));
+
+    // So does the bar of the tabs whose pages the main window listens to.
+    m_calls.clear();
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/client2/zhe.html?token=") + token)));
+    QVERIFY(click(QStringLiteral(".bar a")));
+    QTRY_COMPARE(m_calls, (QList<QPair<QString, QString>>{{"OpenBindWindow", ""}}));
+    // A bound account's bar has no such link.
+    const QString bound = tokenOf(QStringLiteral("demo"), QStringLiteral("demo123"));
+    QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/client2/zhe.html?token=") + bound)));
+    QVERIFY(!click(QStringLiteral(".bar a")));
 }
 
 void TestDevPages::userCentreReportsTheBinding()
