@@ -177,9 +177,9 @@ void TestLogin::servedReplies_data()
         << QByteArray("{\"result\":\"success\",\"data\":{\"username\":\"\xE5\xBC\xA0\xE4\xB8\x89\","
                       "\"token\":\"t\"}}")
         << QStringLiteral("张三");
-    QTest::newRow("byte-order mark")
-        << QByteArray("\xEF\xBB\xBF{\"result\":\"success\",\"data\":{\"username\":\"u\",\"token\":\"t\"}}")
-        << QStringLiteral("u");
+    QTest::newRow("byte-order mark") << QByteArray(
+        "\xEF\xBB\xBF{\"result\":\"success\",\"data\":{\"username\":\"u\",\"token\":\"t\"}}")
+                                     << QStringLiteral("u");
     QTest::newRow("success without a user")
         << QByteArray("{\"result\":\"success\",\"data\":{\"username\":\"\",\"token\":\"t\"}}")
         << QString();
@@ -527,8 +527,9 @@ void TestLogin::otherAccountServedAnswers_data()
     QTest::newRow("success with status 201")
         << 201 << QByteArray("{\"id\":7,\"username\":\"qq_u\",\"token\":\"t\"}") << "accepted";
     QTest::newRow("login form in a frame")
-        << 200 << QByteArray("<!DOCTYPE html><body style=\"margin:0\"><iframe src=\"/form.html\">"
-                             "</iframe></body>")
+        << 200
+        << QByteArray("<!DOCTYPE html><body style=\"margin:0\"><iframe src=\"/form.html\">"
+                      "</iframe></body>")
         << "browser shown";
 }
 
@@ -538,8 +539,8 @@ void TestLogin::otherAccountServedAnswers()
     QFETCH(QByteArray, page);
     QFETCH(QString, outcome);
     TestHttpServer provider;
-    HttpResponse answer = HttpResponse::text(page, page.startsWith('{') ? "application/json"
-                                                                        : "text/html");
+    HttpResponse answer =
+        HttpResponse::text(page, page.startsWith('{') ? "application/json" : "text/html");
     answer.status = status;
     provider.setRoute(QStringLiteral("/qqloginurl.html"), answer);
     provider.setRoute(QStringLiteral("/form.html"),
@@ -569,8 +570,8 @@ void TestLogin::otherAccountServedAnswers()
         QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("waitLabel"))->isVisible());
         return;
     }
-    QCOMPARE(result, int(outcome == QLatin1String("accepted") ? QDialog::Accepted
-                                                              : QDialog::Rejected));
+    QCOMPARE(result,
+             int(outcome == QLatin1String("accepted") ? QDialog::Accepted : QDialog::Rejected));
     QCOMPARE(replies.size(), outcome == QLatin1String("accepted") ? 1 : 0);
 }
 

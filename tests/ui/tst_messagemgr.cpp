@@ -121,6 +121,7 @@ private slots:
     void notifyWaitsForItsPicture();
     void pictureFallsBackToMessageIcon_data();
     void pictureFallsBackToMessageIcon();
+    void withoutAnyPictureTheQueueGoesOn();
     void lateReplyAfterStopIsIgnored();
     void newLoginDiscardsTheQueue_data();
     void newLoginDiscardsTheQueue();
@@ -441,6 +442,26 @@ void TestMessageMgr::pictureFallsBackToMessageIcon()
     // Asked once, not again for every tick.
     if (!imagePath.isEmpty())
         QCOMPARE(requestsFor(imagePath), 1);
+}
+
+// Neither the message's picture nor the fallback picture can be had: the
+// message shows without one, once, and the next follows.
+void TestMessageMgr::withoutAnyPictureTheQueueGoesOn()
+{
+    m_server->setRoute(kMessagePath,
+                       json(envelope(2, {notify("T", m_server->url("/gone.png").toLatin1()),
+                                         news("N1", "http://h/1")})));
+    MessageMgr manager;
+    manager.setIntervals(kNoPollMs, 50);
+    manager.setFallbackPicture(QStringLiteral("/nonexistent/messageIcon.png"));
+    manager.start(user(QStringLiteral("7"), QStringLiteral("ann"), QStringLiteral("tk")));
+
+    QTRY_COMPARE(m_shown.size(), 2);
+    QCOMPARE(title(m_shown[0])->text(), QStringLiteral("T"));
+    QVERIFY(icon(m_shown[0])->isHidden());
+    QCOMPARE(title(m_shown[1])->text(), QStringLiteral("N1"));
+    QTest::qWait(200); // a few more ticks
+    QCOMPARE(requestsFor(QStringLiteral("/gone.png")), 1);
 }
 
 void TestMessageMgr::lateReplyAfterStopIsIgnored()

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -32,6 +33,8 @@ private slots:
     void redirectThenInstaller();
     void otherRequestsDoNotMoveTheBar();
     void cancelWhileDownloadingSavesNothing();
+    void replyAfterCancelBeforeDeletionIsIgnored();
+    void minimisedDialogKeepsDownloading();
     void unwritableFolderShowsTheProblem();
     void redirectionLoopEnds();
     void installHandsTheFileToTheDesktop();
@@ -151,6 +154,49 @@ void TestUpdateDlg::cancelWhileDownloadingSavesNothing()
     QVERIFY(m_dialog.isNull());
     QTest::qWait(700); // past the server's answer
     QVERIFY(!QFile::exists(CheckUpdateDialog::installerPath()));
+}
+
+// The download ends while the cancelled dialog waits for its deletion (as
+// inside a nested event loop): nothing is saved and nothing shows again.
+void TestUpdateDlg::replyAfterCancelBeforeDeletionIsIgnored()
+{
+    offerInstallerAt(QStringLiteral("/setup.exe"));
+    m_server->setRoute(QStringLiteral("/setup.exe"), installerResponse(300));
+    open();
+    QTRY_COMPARE(m_server->requests().size(), 2);
+    bool downloadEnded = false;
+    bool shownAgain = true;
+    QTimer::singleShot(0, m_dialog, [&] {
+        QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("cancelBtn")),
+                          Qt::LeftButton);
+        // An event loop deeper than the one that asked for the deletion.
+        QSignalSpy finished(WebService::instance(), &WebService::downloadFileFinished);
+        downloadEnded = finished.wait(5000);
+        shownAgain = m_dialog && m_dialog->isVisible();
+    });
+    QTRY_VERIFY(m_dialog.isNull());
+    QVERIFY(downloadEnded);
+    QVERIFY(!shownAgain);
+    QVERIFY(!QFile::exists(CheckUpdateDialog::installerPath()));
+}
+
+// Minimising the dialog, or showing the desktop, hides it without the
+// user's asking to stop.
+void TestUpdateDlg::minimisedDialogKeepsDownloading()
+{
+    offerInstallerAt(QStringLiteral("/setup.exe"));
+    m_server->setRoute(QStringLiteral("/setup.exe"), installerResponse(300));
+    open();
+    QTRY_COMPARE(m_server->requests().size(), 2);
+    m_dialog->showMinimized();
+    QVERIFY(!m_dialog->isVisible() || m_dialog->isMinimized());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_dialog.isNull());
+    QTRY_COMPARE(label(), QStringLiteral("下载完成。"));
+    QFile saved(CheckUpdateDialog::installerPath());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), m_installer);
+    QVERIFY(m_dialog->isVisible());
 }
 
 void TestUpdateDlg::unwritableFolderShowsTheProblem()
