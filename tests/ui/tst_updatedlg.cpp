@@ -45,6 +45,8 @@ private:
     HttpResponse installerResponse(int delayMs = 0) const;
     // The update reply names this path on the server as the installer.
     void offerInstallerAt(const QString &path);
+    // Opens the dialog; returns once the installer download has started.
+    void startSlowDownload(int delayMs);
 
     std::unique_ptr<TestHttpServer> m_server;
     QPointer<CheckUpdateDialog> m_dialog;
@@ -87,6 +89,14 @@ void TestUpdateDlg::offerInstallerAt(const QString &path)
         QStringLiteral("/update.html"),
         HttpResponse::text("{\"installPack\":\"" + m_server->url(path).toLatin1() + "\"}",
                            "application/json"));
+}
+
+void TestUpdateDlg::startSlowDownload(int delayMs)
+{
+    offerInstallerAt(QStringLiteral("/setup.exe"));
+    m_server->setRoute(QStringLiteral("/setup.exe"), installerResponse(delayMs));
+    open();
+    QTRY_COMPARE(m_server->requests().size(), 2);
 }
 
 void TestUpdateDlg::upToDate_data()
@@ -144,10 +154,7 @@ void TestUpdateDlg::otherRequestsDoNotMoveTheBar()
 
 void TestUpdateDlg::cancelWhileDownloadingSavesNothing()
 {
-    offerInstallerAt(QStringLiteral("/setup.exe"));
-    m_server->setRoute(QStringLiteral("/setup.exe"), installerResponse(400));
-    open();
-    QTRY_COMPARE(m_server->requests().size(), 2);
+    startSlowDownload(400);
     QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("cancelBtn")),
                       Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -160,10 +167,7 @@ void TestUpdateDlg::cancelWhileDownloadingSavesNothing()
 // inside a nested event loop): nothing is saved and nothing shows again.
 void TestUpdateDlg::replyAfterCancelBeforeDeletionIsIgnored()
 {
-    offerInstallerAt(QStringLiteral("/setup.exe"));
-    m_server->setRoute(QStringLiteral("/setup.exe"), installerResponse(300));
-    open();
-    QTRY_COMPARE(m_server->requests().size(), 2);
+    startSlowDownload(300);
     bool downloadEnded = false;
     bool shownAgain = true;
     QTimer::singleShot(0, m_dialog, [&] {
@@ -184,10 +188,7 @@ void TestUpdateDlg::replyAfterCancelBeforeDeletionIsIgnored()
 // user's asking to stop.
 void TestUpdateDlg::minimisedDialogKeepsDownloading()
 {
-    offerInstallerAt(QStringLiteral("/setup.exe"));
-    m_server->setRoute(QStringLiteral("/setup.exe"), installerResponse(300));
-    open();
-    QTRY_COMPARE(m_server->requests().size(), 2);
+    startSlowDownload(300);
     m_dialog->showMinimized();
     QVERIFY(!m_dialog->isVisible() || m_dialog->isMinimized());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
