@@ -1,10 +1,28 @@
 #include "BrowserTestUtil.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QSignalSpy>
-#include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 
 namespace BrowserTestUtil {
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return true;
+    const QDeadlineTimer deadline(timeoutMs);
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    check.start(5);
+    loop.exec();
+    return done();
+}
 
 QVariant evaluate(QWebEngineView &view, const QString &script, int timeoutMs)
 {
@@ -14,7 +32,7 @@ QVariant evaluate(QWebEngineView &view, const QString &script, int timeoutMs)
         result = value;
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, timeoutMs))
+    if (!waitUntil([&] { return done; }, timeoutMs))
         qWarning("The script did not finish: %s", qPrintable(script));
     return result;
 }

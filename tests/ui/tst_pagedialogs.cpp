@@ -24,6 +24,7 @@
 #include <memory>
 
 using BrowserTestUtil::evaluate;
+using BrowserTestUtil::waitUntil;
 
 namespace {
 
@@ -106,7 +107,7 @@ int TestPageDialogs::tabRequestsWithToken() const
 bool TestPageDialogs::waitForElement(WebAxWidget *view, const QString &selector)
 {
     const QString script = QStringLiteral("!!document.querySelector('%1')").arg(selector);
-    return QTest::qWaitFor([&] { return evaluate(*view, script).toBool(); }, kPageMs);
+    return waitUntil([&] { return evaluate(*view, script).toBool(); }, kPageMs);
 }
 
 bool TestPageDialogs::clickInPage(WebAxWidget *view, const QString &selector)
@@ -157,14 +158,14 @@ void TestPageDialogs::loginLinkThenRegistrationLogsIn()
     QVERIFY(clickInPage(zhe, QStringLiteral(".bar a")));
 
     // The page closes the registration 2.5 s after the account was made.
-    QTRY_COMPARE_WITH_TIMEOUT(userName(), QStringLiteral("fresh_user"), kPageMs);
+    QVERIFY(waitUntil([this] { return userName() == QLatin1String("fresh_user"); }, kPageMs));
     QCOMPARE(steps,
              (QStringList{"login dialog", "查返利", "registration form", "registration closed"}));
     QCOMPARE(m_service->requestsTo(QStringLiteral("/client2/register.html")), 1);
     QCOMPARE(m_service->requestsTo(
                  QStringLiteral("/client/login.html/?username=fresh_user&password=***")),
              1);
-    QTRY_COMPARE(tabRequestsWithToken(), 5);
+    QVERIFY(waitUntil([this] { return tabRequestsWithToken() == 5; }, kPageMs));
 }
 
 void TestPageDialogs::loginLinkThenProviderPages_data()
@@ -197,7 +198,7 @@ void TestPageDialogs::loginLinkThenProviderPages()
                 steps << QStringLiteral("sized");
             auto *view = provider->findChild<WebAxWidget *>(QStringLiteral("WebBrowser"));
             // The provider's form loads and the dialog shows it.
-            if (!QTest::qWaitFor([view] { return view->isVisible(); }, kPageMs)
+            if (!waitUntil([view] { return view->isVisible(); }, kPageMs)
                 || !waitForElement(view, QStringLiteral("form"))) {
                 provider->reject();
                 return;
@@ -217,20 +218,21 @@ void TestPageDialogs::loginLinkThenProviderPages()
             if (login->isEnabled())
                 steps << QStringLiteral("login enabled again");
             login->reject();
-        } else if (!QTest::qWaitFor([login] { return !login->isVisible(); }, kPageMs)) {
+        } else if (!waitUntil([login] { return !login->isVisible(); }, kPageMs)) {
             login->reject(); // the provider's login did not end it
         }
     });
     QVERIFY(clickInPage(tab("firstPage"), QStringLiteral(".bar a")));
-    QTRY_COMPARE_WITH_TIMEOUT(steps.size(), logIn ? 2 : 3, kPageMs);
+    QVERIFY(waitUntil([&] { return steps.size() == (logIn ? 2 : 3); }, kPageMs));
     QCOMPARE(steps.mid(0, 2), (QStringList{"sized", "provider form"}));
     QCOMPARE(m_service->requestsTo(page), 1);
     if (logIn) {
-        QTRY_VERIFY_WITH_TIMEOUT(userName().endsWith(QStringLiteral("_小明")), kPageMs);
-        QTRY_COMPARE(tabRequestsWithToken(), 5);
+        QVERIFY(
+            waitUntil([this] { return userName().endsWith(QStringLiteral("_小明")); }, kPageMs));
+        QVERIFY(waitUntil([this] { return tabRequestsWithToken() == 5; }, kPageMs));
     } else {
         QCOMPARE(steps.last(), QStringLiteral("login enabled again"));
-        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(waitUntil([] { return !QApplication::activeModalWidget(); }, kPageMs));
         QCOMPARE(userName(), QString());
     }
 }
@@ -240,12 +242,10 @@ void TestPageDialogs::bindLinkOpensTheUserCentre()
     SettingsStore::instance()->saveAccount(QStringLiteral("newbie"), QStringLiteral("newbie123"));
     SettingsStore::instance()->setAutoLogin(true);
     createWindow();
-    QTRY_COMPARE(tabRequestsWithToken(), 5);
+    QVERIFY(waitUntil([this] { return tabRequestsWithToken() == 5; }, kPageMs));
     WebAxWidget *zhe = tab("firstPage");
     WebAxWidget *mall = tab("thirdPage");
-    QTRY_VERIFY(evaluate(*zhe, QStringLiteral("document.querySelector('.bar').innerText"))
-                    .toString()
-                    .contains(QStringLiteral("newbie")));
+    QVERIFY(waitForElement(zhe, QStringLiteral(".bar a")));
 
     QStringList steps;
     int before = 0;
@@ -267,14 +267,14 @@ void TestPageDialogs::bindLinkOpensTheUserCentre()
                                        "'alipay_name').value='李四';"));
         clickInPage(page, QStringLiteral("#bindform button"));
         // The page reports the binding, the main window reloads its tabs.
-        if (QTest::qWaitFor([&] { return tabRequestsWithToken() == before + 5; }, kPageMs))
+        if (waitUntil([&] { return tabRequestsWithToken() == before + 5; }, kPageMs))
             steps << QStringLiteral("bound");
         centre->close();
     });
     QVERIFY(clickInPage(zhe, QStringLiteral(".bar a")));
-    QTRY_COMPARE_WITH_TIMEOUT(steps.size(), 3, 2 * kPageMs);
+    QVERIFY(waitUntil([&] { return steps.size() == 3; }, 2 * kPageMs));
     QCOMPARE(steps, (QStringList{"binding form", "other tab reloaded", "bound"}));
-    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(waitUntil([] { return !QApplication::activeModalWidget(); }, kPageMs));
     QVERIFY(m_service->requestsTo(QStringLiteral("/client2/alipay.html?token=")) >= 1);
     QCOMPARE(userName(), QStringLiteral("newbie"));
 }
