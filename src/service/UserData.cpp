@@ -11,16 +11,15 @@ bool readLoginReply(const QString &text, UserData &user)
     const QVariantMap reply = JsonParser::parse(text, parsed).toMap();
     if (!parsed || reply.size() != 2)
         return false;
-    const QVariant dataValue = reply.value(QStringLiteral("data"));
-    const QVariantMap data = dataValue.toMap();
+    const QVariantMap data = reply.value(QStringLiteral("data")).toMap();
     if (reply.value(QStringLiteral("result")).toString() != QLatin1String("success")) {
         qCDebug(lcService) << data.value(QStringLiteral("msg")).toString();
         return false;
     }
-    // "success" without a user would leave the client logged in as nobody,
-    // polling messages with empty credentials.
-    if (dataValue.typeId() != QMetaType::QVariantMap
-        || data.value(QStringLiteral("username")).toString().isEmpty()
+    // "success" without a user (no "data" object, or one without a name or
+    // token) would leave the client logged in as nobody, polling messages
+    // with empty credentials.
+    if (data.value(QStringLiteral("username")).toString().isEmpty()
         || data.value(QStringLiteral("token")).toString().isEmpty()) {
         qCDebug(lcService) << "Login reply without a user name or token";
         return false;
