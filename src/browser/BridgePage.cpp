@@ -4,10 +4,15 @@
 #include "ClientCall.h"
 #include "ScriptBridge.h"
 
+#include <QWebEngineScriptCollection>
+
 BridgePage::BridgePage(ClientCall *clientCall, QObject *parent)
     : QWebEnginePage(BrowserProfile::instance(), parent)
     , m_clientCall(clientCall)
 {
+    // Besides the profile's copy (see BrowserProfile): a renderer that
+    // replaces a dead one gets only the page's own scripts.
+    scripts().insert(ScriptBridge::script());
 }
 
 bool BridgePage::javaScriptPrompt(const QUrl &securityOrigin, const QString &message,

@@ -7,23 +7,11 @@
 
 #include <QCoreApplication>
 #include <QWebEngineProfile>
-#include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
 namespace {
 
 QWebEngineProfile *g_profile = nullptr;
-
-QWebEngineScript bridgeScript()
-{
-    QWebEngineScript script;
-    script.setName(QStringLiteral("rebato-script-bridge"));
-    script.setSourceCode(ScriptBridge::injectedScript());
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(true);
-    return script;
-}
 
 } // namespace
 
@@ -40,9 +28,10 @@ QWebEngineProfile *instance()
     g_profile->setPersistentStoragePath(folder + QStringLiteral("/webengine"));
     g_profile->setCachePath(folder + QStringLiteral("/webengine-cache"));
     g_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
-    // On the profile rather than on each page: Qt 6.4 stops injecting a
-    // page's own scripts after a reload of a page with frames (QTBUG-113109).
-    g_profile->scripts()->insert(bridgeScript());
+    // On the profile and on each page (BridgePage): Qt 6.4 stops injecting a
+    // page's own scripts after a reload of a page with frames (QTBUG-113109),
+    // and a renderer started after one died never gets the profile's.
+    g_profile->scripts()->insert(ScriptBridge::script());
     qAddPostRoutine(release);
     return g_profile;
 }

@@ -21,6 +21,7 @@ SWebBrowser::SWebBrowser(QWidget *parent)
     ui->setupUi(this);
     connect(ui->webBrowser, &WebAxWidget::DocumentComplete, this,
             &SWebBrowser::st_documentComplete);
+    connect(ui->webBrowser, &WebAxWidget::PageTrouble, this, &SWebBrowser::st_pageTrouble);
 
     ui->label->setFixedSize(39, 39);
     // The animation runs only while the waiting page is on screen (see
@@ -29,6 +30,7 @@ SWebBrowser::SWebBrowser(QWidget *parent)
     m_waitMovie = new QMovie(skinFile(QStringLiteral("wait.gif")), QByteArray(), ui->label);
     ui->label->setMovie(m_waitMovie);
     ui->stackedWidget->setCurrentIndex(WaitingPage);
+    ui->statusLine->hide();
 }
 
 SWebBrowser::~SWebBrowser()
@@ -69,10 +71,25 @@ void SWebBrowser::hideEvent(QHideEvent *event)
     m_waitMovie->stop();
 }
 
-// The first loaded document ends the waiting for good; the animation stops,
-// so that an idle pane costs nothing.
+// A loaded document ends the waiting; the animation stops, so that an idle
+// pane costs nothing.
 void SWebBrowser::st_documentComplete()
 {
     m_waitMovie->stop();
+    ui->statusLine->hide();
     ui->stackedWidget->setCurrentIndex(BrowserPage);
+}
+
+void SWebBrowser::st_pageTrouble(PageRecovery::Trouble trouble)
+{
+    showWaiting(PageRecovery::waitingLine(trouble));
+}
+
+void SWebBrowser::showWaiting(const QString &line)
+{
+    ui->statusLine->setText(line);
+    ui->statusLine->setVisible(!line.isEmpty());
+    ui->stackedWidget->setCurrentIndex(WaitingPage);
+    if (isVisible())
+        m_waitMovie->start();
 }

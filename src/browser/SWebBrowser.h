@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageRecovery.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -12,8 +14,10 @@ class SWebBrowser;
 }
 
 // A pane that shows one web page: a waiting animation until the browser's
-// first document has loaded, then the browser for good. The pane knows no
-// addresses; its owner tells it what to load.
+// first document has loaded, then the browser. While the page is being
+// brought back (no server answered, the renderer died) the animation shows
+// again, with a short line saying why. The pane knows no addresses; its
+// owner tells it what to load.
 class SWebBrowser : public QWidget
 {
     Q_OBJECT
@@ -35,8 +39,11 @@ protected:
 
 private slots:
     void st_documentComplete();
+    void st_pageTrouble(PageRecovery::Trouble trouble);
 
 private:
+    void showWaiting(const QString &line);
+
     Ui::SWebBrowser *ui;
     QMovie *m_waitMovie;
 };

@@ -8,10 +8,6 @@ namespace {
 // Plain ASCII, so that it can stand in the script as it is.
 const QString kMarker = QStringLiteral("__rebato_cppcall__:");
 
-} // namespace
-
-namespace ScriptBridge {
-
 QString injectedScript()
 {
     // window.external keeps whatever the engine gives it; CppCall is added to
@@ -40,6 +36,21 @@ QString injectedScript()
     }
 })();)JS")
         .arg(kMarker);
+}
+
+} // namespace
+
+namespace ScriptBridge {
+
+QWebEngineScript script()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("rebato-script-bridge"));
+    script.setSourceCode(injectedScript());
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    return script;
 }
 
 Prompt parsePrompt(const QString &message, QString &fun, QString &param)

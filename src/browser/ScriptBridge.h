@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QWebEngineScript>
 
 // Pages call the client as window.external.CppCall(fun, param): synchronous,
 // two strings in, a string out. A script injected into every frame at
@@ -9,8 +10,9 @@
 // object answers such prompts instead of showing a dialog.
 namespace ScriptBridge {
 
-// The script that defines window.external.CppCall.
-QString injectedScript();
+// The script that defines window.external.CppCall, for every frame at
+// document creation. Running it twice in a document does no harm.
+QWebEngineScript script();
 
 enum class Prompt
 {

@@ -34,6 +34,9 @@ WebAxWidget::WebAxWidget(QWidget *parent, Qt::WindowFlags flags)
                 if (isServedDocument(loading))
                     emit DocumentComplete(url());
             });
+
+    m_recovery = new PageRecovery(this);
+    connect(m_recovery, &PageRecovery::troubleChanged, this, &WebAxWidget::PageTrouble);
 }
 
 // A document that a server sent with an error status (a 404 page, a
@@ -59,7 +62,7 @@ void WebAxWidget::dynamicCall(const char *verb, const QVariant &argument)
 {
     const QByteArray name(verb);
     if (name == "Navigate(const QString&)")
-        load(QUrl(argument.toString(), QUrl::TolerantMode));
+        m_recovery->navigate(QUrl(argument.toString(), QUrl::TolerantMode));
     else if (name == "Refresh()")
         reload();
     else if (name == "GoBack()")

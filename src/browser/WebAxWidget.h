@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageRecovery.h"
+
 #include <QVariant>
 #include <QWebEngineView>
 
@@ -11,7 +13,8 @@ class QWebEngineLoadingInfo;
 // The client's browser widget: a web view on the shared profile with the
 // host behaviour every window relies on: no context menu, no scroll bars,
 // window.external.CppCall in every frame, and the control's verbs and
-// notifications.
+// notifications. A page its owner asked for comes back by itself after a
+// failed load or a dead renderer (PageRecovery).
 class WebAxWidget : public QWebEngineView
 {
     Q_OBJECT
@@ -41,9 +44,12 @@ signals:
     void CommandStateChange(int cmd, bool on);
     // The top-level document finished loading, whatever its HTTP status.
     void DocumentComplete(QUrl url);
+    // The page is not there and is being brought back, or cannot be.
+    void PageTrouble(PageRecovery::Trouble trouble);
 
 private:
     static bool isServedDocument(const QWebEngineLoadingInfo &loading);
 
     ClientCall *m_clientCall;
+    PageRecovery *m_recovery = nullptr;
 };

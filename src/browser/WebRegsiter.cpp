@@ -3,6 +3,7 @@
 
 #include "ClientCall.h"
 #include "JsonParser.h"
+#include "SWebBrowser.h"
 #include "ServiceHost.h"
 #include "ServicePaths.h"
 #include "TitleBar.h"
@@ -14,7 +15,8 @@ WebRegsiter::WebRegsiter(QWidget *parent)
     ui->setupUi(this);
     setResizeEnable(false);
     m_titleBar->setText(tr("新用户注册"));
-    ui->axWidget->dynamicCall("Navigate(const QString&)", ServiceHost::url(ServicePath::kRegister));
+    ui->axWidget->callControl(QStringLiteral("Navigate(const QString&)"),
+                              ServiceHost::url(ServicePath::kRegister));
     connect(ui->axWidget->clientCall(), &ClientCall::CppCall, this, &WebRegsiter::CppCall);
 }
 

@@ -22,6 +22,24 @@ qint64 WebService::maxReplyBytes(RequestType type)
     }
 }
 
+bool WebService::isConnectionFailure(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError: return true;
+    default: return false;
+    }
+}
+
 WebService *WebService::instance()
 {
     static WebService *service = new WebService;
@@ -117,6 +135,7 @@ void WebService::st_overTimer()
     const PendingRequest request = *pending;
     m_pending.erase(pending);
     qCDebug(lcService) << "Request" << id << "timed out";
+    emit requestUnreachable(id);
     emitFailure(id, request.type);
     // The late reply is of no use to anyone; stop it so that a service that
     // never answers holds no connection. Its completion finds no entry.
@@ -143,6 +162,8 @@ void WebService::st_replyFinished(QNetworkReply *reply)
 
     if (reply->error() != QNetworkReply::NoError) {
         qCDebug(lcService) << "Request" << id << "failed:" << reply->errorString();
+        if (isConnectionFailure(reply->error()))
+            emit requestUnreachable(id);
         emitFailure(id, request.type);
         return;
     }

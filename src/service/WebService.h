@@ -49,6 +49,10 @@ public:
     uint getMessageInfo(const QString &userid, const QString &username, const QString &token);
     uint visitUrl(const QString &url);
 
+    // The request reached no service: refused, host not found, connection
+    // lost or timed out, as opposed to a service that answered with an error.
+    static bool isConnectionFailure(QNetworkReply::NetworkError error);
+
     // For requests issued from now on.
     void setTimeoutInterval(int milliseconds) { m_timeoutMs = milliseconds; }
 
@@ -60,6 +64,8 @@ signals:
     void sl_redirectionTarget(uint id, QString url);
     void sl_downloadProgress(uint id, qint64 bytesReceived, qint64 bytesTotal);
     void sl_getMessageInfoFinished(uint id, bool succeed, QByteArray byteArray);
+    // Comes just before the failure of a request that reached no service.
+    void requestUnreachable(uint id);
 
 private slots:
     void st_overTimer();

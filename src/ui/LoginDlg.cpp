@@ -3,6 +3,7 @@
 
 #include "OtherLoginDlg.h"
 #include "ReplyText.h"
+#include "RetryTimer.h"
 #include "SMessageBox.h"
 #include "ServiceHost.h"
 #include "ServicePaths.h"
@@ -21,6 +22,7 @@ Q_LOGGING_CATEGORY(lcLogin, "rebato.login")
 LoginDlg::LoginDlg(QWidget *parent)
     : SDialog(parent)
     , ui(new Ui::LoginDlg)
+    , m_autoRetry(new RetryTimer(this))
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::Drawer | Qt::WindowStaysOnTopHint);
@@ -38,10 +40,18 @@ LoginDlg::LoginDlg(QWidget *parent)
     WebService *service = WebService::instance();
     connect(service, &WebService::getUserInfoFinished, this, &LoginDlg::st_getUserInfoFinished);
     connect(service, &WebService::getPictureFinished, this, &LoginDlg::st_getPictureFinished);
+    connect(service, &WebService::requestUnreachable, this, [this](uint id) {
+        if (id == m_requestId)
+            m_unreachable = true;
+    });
+    connect(m_autoRetry, &RetryTimer::retry, this, &LoginDlg::sendLogin);
+    connect(ui->ID_lineEdit, &QLineEdit::textEdited, this, &LoginDlg::st_stopAutomaticLogin);
+    connect(ui->passWord_lineEdit, &QLineEdit::textEdited, this, &LoginDlg::st_stopAutomaticLogin);
+    ui->statusLabel->hide();
     connect(ui->loginFrame, &DragFrame::FrameMove, this, &LoginDlg::st_moveSelf);
 
     if (store->autoLogin() && !user.isEmpty() && !password.isEmpty())
-        QTimer::singleShot(0, this, &LoginDlg::on_btn_login_clicked);
+        QTimer::singleShot(0, this, &LoginDlg::st_loginAutomatically);
 }
 
 LoginDlg::~LoginDlg()
@@ -49,7 +59,27 @@ LoginDlg::~LoginDlg()
     delete ui;
 }
 
+void LoginDlg::st_loginAutomatically()
+{
+    m_automatic = true;
+    sendLogin();
+}
+
+// The user's own login ends the automatic one and its waiting.
 void LoginDlg::on_btn_login_clicked()
+{
+    st_stopAutomaticLogin();
+    sendLogin();
+}
+
+void LoginDlg::st_stopAutomaticLogin()
+{
+    m_automatic = false;
+    m_autoRetry->reset();
+    ui->statusLabel->hide();
+}
+
+void LoginDlg::sendLogin()
 {
     const QString user = ui->ID_lineEdit->text();
     const QString password = ui->passWord_lineEdit->text();
@@ -59,6 +89,7 @@ void LoginDlg::on_btn_login_clicked()
         box.exec();
         return;
     }
+    m_unreachable = false;
     m_requestId = WebService::instance()->getUserInfo(user, password);
     setEnabled(false);
 }
@@ -69,8 +100,16 @@ void LoginDlg::st_getUserInfoFinished(uint id, bool succeed, const QByteArray &b
         return;
     if (!succeed) { // network error or time-out: the user may try again
         setEnabled(true);
+        if (m_automatic && m_unreachable) {
+            const int delay = m_autoRetry->attemptFailed();
+            qCInfo(lcLogin) << "Automatic login: no service yet, trying again in" << delay << "ms";
+            ui->statusLabel->setText(tr("正在连接服务器…"));
+            ui->statusLabel->show();
+        }
         return;
     }
+    m_automatic = false;
+    ui->statusLabel->hide();
     UserData read;
     if (!readLoginReply(replyText(byteArray), read)) {
         showLoginFailed();

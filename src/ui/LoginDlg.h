@@ -7,10 +7,15 @@ namespace Ui {
 class LoginDlg;
 }
 
+class RetryTimer;
+
 // Logging in: with a service account (user name and password sent to the
 // service), through another provider's account, or with a newly registered
 // account. Accepted once the user record (and the avatar, when the account
-// has one) is in; the caller then takes userData().
+// has one) is in; the caller then takes userData(). The automatic login with
+// the remembered account waits for the service: a request that reached no
+// service is sent again after a growing delay, until it is answered or the
+// user takes over.
 class LoginDlg : public SDialog
 {
     Q_OBJECT
@@ -23,6 +28,8 @@ public:
 
 private slots:
     void on_btn_login_clicked();
+    void st_loginAutomatically();
+    void st_stopAutomaticLogin();
     void on_QQLoginBtn_clicked();
     void on_autoLoginCheckBtn_clicked(bool check);
     void on_taobaoLoginBtn_clicked();
@@ -37,6 +44,7 @@ private slots:
     void on_JFBLoginBtn_clicked();
 
 private:
+    void sendLogin();
     void loginWithProvider(int type, QSize size);
     // The reply names a user: read it, then fetch the avatar or finish.
     bool takeReply(const QString &reply);
@@ -48,4 +56,7 @@ private:
     uint m_requestId = 0;
     UserData m_user;
     bool m_noSave = true;
+    bool m_automatic = false;   // the running login is the automatic one
+    bool m_unreachable = false; // the last request reached no service
+    RetryTimer *m_autoRetry;
 };

@@ -13,6 +13,7 @@
 class ClickedLabel;
 class ClipboardParser;
 class MessageMgr;
+class MessagePopup;
 class SWebBrowser;
 class SettingDlg;
 class UserCenterDlg;
@@ -138,6 +139,7 @@ private:
     ClickedLabel *m_userNameLabel = nullptr;
     ClipboardParser *m_clipboardParser = nullptr;
     UserCenterDlg *m_userCenter = nullptr;
+    QPointer<MessagePopup> m_linkPopup; // the one link popup, while it is open
     SettingDlg *m_settingDlg = nullptr;
     std::unique_ptr<MessageMgr> m_messageMgr;
     QMap<WebAxWidget *, NavigationState> m_navigationStates;

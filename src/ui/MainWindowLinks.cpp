@@ -35,17 +35,21 @@ void MainWindow::st_clipboardTextChanged(const QString &value)
         break;
     case PopUp:
         // Each link keeps its own timer, so two links copied in quick
-        // succession give a popup each.
+        // succession are both shown, the later one last.
         QTimer::singleShot(kLinkPopupDelayMs, this, [this, value] { st_popupLinkRemind(value); });
         break;
     default: break;
     }
 }
 
+// One link popup at a time: a new link loads into the popup that is open,
+// so a day of unread links does not pile up windows and their web pages. A
+// closed popup is hidden until its deletion.
 void MainWindow::st_popupLinkRemind(const QString &link)
 {
-    auto *popup = new MessagePopup;
-    popup->token = m_user.token;
-    popup->setLink(link);
-    popup->showPopup(false);
+    if (!m_linkPopup || m_linkPopup->isHidden())
+        m_linkPopup = new MessagePopup;
+    m_linkPopup->token = m_user.token;
+    m_linkPopup->setLink(link);
+    m_linkPopup->showPopup(false);
 }

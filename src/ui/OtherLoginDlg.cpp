@@ -16,6 +16,7 @@ OtherLoginDlg::OtherLoginDlg(QWidget *parent, int type)
     : SDialog(parent)
     , ui(new Ui::OtherLoginDlg)
     , m_waitLabel(new QLabel(this))
+    , m_waitLine(new QLabel(this))
 {
     ui->setupUi(this);
     setResizeEnable(false);
@@ -38,6 +39,7 @@ OtherLoginDlg::OtherLoginDlg(QWidget *parent, int type)
     }
     connect(ui->WebBrowser, &WebAxWidget::DocumentComplete, this,
             &OtherLoginDlg::st_documentComplete);
+    connect(ui->WebBrowser, &WebAxWidget::PageTrouble, this, &OtherLoginDlg::st_pageTrouble);
     ui->WebBrowser->dynamicCall("Navigate(const QString&)", page);
 
     m_waitLabel->setObjectName(QStringLiteral("waitLabel"));
@@ -46,6 +48,11 @@ OtherLoginDlg::OtherLoginDlg(QWidget *parent, int type)
     movie->start();
     m_waitLabel->setMovie(movie);
     m_waitLabel->move(width() / 2, height() / 2 - 90);
+
+    m_waitLine->setObjectName(QStringLiteral("waitLine"));
+    m_waitLine->setAlignment(Qt::AlignCenter);
+    m_waitLine->setGeometry(0, m_waitLabel->geometry().bottom() + 12, width(), 20);
+    m_waitLine->hide();
 }
 
 OtherLoginDlg::~OtherLoginDlg()
@@ -65,6 +72,27 @@ void OtherLoginDlg::st_documentComplete()
     });
 }
 
+// The browser gives way to the animation until a page is there again.
+void OtherLoginDlg::st_pageTrouble(PageRecovery::Trouble trouble)
+{
+    const QString line = PageRecovery::waitingLine(trouble);
+    m_waitLine->setText(line);
+    m_waitLine->setVisible(!line.isEmpty());
+    showWaiting(true);
+}
+
+void OtherLoginDlg::showWaiting(bool waiting)
+{
+    ui->WebBrowser->setVisible(!waiting);
+    m_waitLabel->setVisible(waiting);
+    if (waiting) {
+        m_waitLabel->movie()->start();
+    } else {
+        m_waitLabel->movie()->stop();
+        m_waitLine->hide();
+    }
+}
+
 void OtherLoginDlg::handlePageText(const QString &text)
 {
     bool json = false;
@@ -72,9 +100,7 @@ void OtherLoginDlg::handlePageText(const QString &text)
     // An ordinary page, such as the provider's login form; its text may be
     // empty when the form is in a frame.
     if (!json) {
-        m_waitLabel->hide();
-        m_waitLabel->movie()->stop();
-        ui->WebBrowser->show();
+        showWaiting(false);
         return;
     }
     const QString next = answer.value(QStringLiteral("url")).toString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageRecovery.h"
 #include "SDialog.h"
 
 class QLabel;
@@ -33,10 +34,13 @@ signals:
 
 private slots:
     void st_documentComplete();
+    void st_pageTrouble(PageRecovery::Trouble trouble);
 
 private:
     void handlePageText(const QString &text);
+    void showWaiting(bool waiting);
 
     Ui::OtherLoginDlg *ui;
     QLabel *m_waitLabel;
+    QLabel *m_waitLine; // why the page is not there yet, under the animation
 };

@@ -42,9 +42,10 @@ void PopupBase::placeAtScreenCorner()
 
 void PopupBase::showPopup(bool autoClose)
 {
-    if (autoClose)
+    if (autoClose || m_closeTimer->isActive())
         m_closeTimer->start(m_closeDelayMs);
     show();
+    raise();
 }
 
 void PopupBase::closeWindow()

@@ -18,7 +18,9 @@ class PopupBase : public SDialog
 public:
     static constexpr int kCloseDelayMs = 5000;
 
-    // When `autoClose`, the popup also closes by itself after the delay.
+    // When `autoClose`, the popup also closes by itself after the delay. A
+    // popup shown again comes to the top, and a close that was counting
+    // down starts over.
     void showPopup(bool autoClose);
     // For tests: the delay after the mouse has left.
     void setCloseDelay(int milliseconds) { m_closeDelayMs = milliseconds; }

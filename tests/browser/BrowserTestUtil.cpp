@@ -6,6 +6,9 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace BrowserTestUtil {
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
@@ -42,6 +45,12 @@ bool loadAndWait(QWebEngineView &view, const QString &url, int timeoutMs)
     QSignalSpy finished(view.page(), &QWebEnginePage::loadFinished);
     view.load(QUrl(url));
     return finished.wait(timeoutMs) && finished.last().value(0).toBool();
+}
+
+bool killRenderer(QWebEngineView &view)
+{
+    const qint64 pid = view.page()->renderProcessPid();
+    return pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0;
 }
 
 } // namespace BrowserTestUtil

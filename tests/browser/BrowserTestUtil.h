@@ -21,4 +21,8 @@ QVariant evaluate(QWebEngineView &view, const QString &script, int timeoutMs = 1
 // Loads the address and waits until the page has finished loading.
 bool loadAndWait(QWebEngineView &view, const QString &url, int timeoutMs = 20000);
 
+// Kills the view's renderer process as an out-of-memory killer would; false
+// when the view has none.
+bool killRenderer(QWebEngineView &view);
+
 } // namespace BrowserTestUtil

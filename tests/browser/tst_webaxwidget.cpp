@@ -1,6 +1,7 @@
 #include "BrowserTestPages.h"
 #include "BrowserTestUtil.h"
 #include "ClientCall.h"
+#include "CrashCounter.h"
 #include "TestHttpServer.h"
 #include "TestProfile.h"
 #include "UrlCatcher.h"
@@ -18,7 +19,9 @@
 #include <memory>
 
 using BrowserTestUtil::evaluate;
+using BrowserTestUtil::killRenderer;
 using BrowserTestUtil::loadAndWait;
+using BrowserTestUtil::waitUntil;
 
 class TestWebAxWidget : public QObject
 {
@@ -47,6 +50,10 @@ private slots:
     void commandStateFollowsHistory();
     void verbs();
     void documentCompleteOnlyForLoadedDocuments();
+    void crashCounter_data();
+    void crashCounter();
+    void killedRendererComesBackWithItsBridge();
+    void rendererDyingTooOftenIsNotReloaded();
     void bodyText();
     void keyboardReachesThePage();
     void noScrollBarsAndNoContextMenu();
@@ -404,6 +411,82 @@ void TestWebAxWidget::documentCompleteOnlyForLoadedDocuments()
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.last().value(0).toBool(), false);
     QCOMPARE(complete.count(), 0);
+}
+
+void TestWebAxWidget::crashCounter_data()
+{
+    QTest::addColumn<QList<qint64>>("deathsMs");
+    QTest::addColumn<QList<bool>>("reloads");
+    QTest::newRow("three in a minute") << QList<qint64>{0, 10, 20} << QList{true, true, true};
+    QTest::newRow("a fourth within the minute")
+        << QList<qint64>{0, 10, 20, 59999} << QList{true, true, true, false};
+    QTest::newRow("the first one a minute old")
+        << QList<qint64>{0, 10, 20, 60000} << QList{true, true, true, true};
+    QTest::newRow("given up, then a quiet minute")
+        << QList<qint64>{0, 1, 2, 3, 4, 70000} << QList{true, true, true, false, false, true};
+    QTest::newRow("one every twenty-five seconds")
+        << QList<qint64>{0, 25000, 50000, 75000, 100000, 125000}
+        << QList{true, true, true, true, true, true};
+}
+
+void TestWebAxWidget::crashCounter()
+{
+    QFETCH(QList<qint64>, deathsMs);
+    QFETCH(QList<bool>, reloads);
+    CrashCounter counter;
+    QList<bool> answers;
+    for (qint64 death : deathsMs)
+        answers << counter.recordAndAllowReload(death);
+    QCOMPARE(answers, reloads);
+}
+
+// The renderer dies under a real view: the page comes back by itself, with
+// its script bridge.
+void TestWebAxWidget::killedRendererComesBackWithItsBridge()
+{
+    QSignalSpy trouble(m_view.get(), &WebAxWidget::PageTrouble);
+    QSignalSpy complete(m_view.get(), &WebAxWidget::DocumentComplete);
+    m_view->dynamicCall("Navigate(const QString&)", url(QStringLiteral("/plain.html")));
+    QVERIFY(waitUntil([&] { return complete.size() == 1; }, 20000));
+    // The page's own navigation: the last address is this one.
+    evaluate(*m_view, QStringLiteral("location.href = '/bridge.html?k'"));
+    QVERIFY(waitUntil([&] { return complete.size() == 2; }, 20000));
+    QVERIFY(m_calls.contains("Echo|?k"));
+
+    QVERIFY(killRenderer(*m_view));
+    QVERIFY(waitUntil([&] { return m_calls.count("Echo|?k") == 2; }, 20000));
+    QCOMPARE(trouble.size(), 1);
+    QCOMPARE(trouble.first().first().value<PageRecovery::Trouble>(), PageRecovery::RendererGone);
+    QCOMPARE(m_view->url(), QUrl(url(QStringLiteral("/bridge.html?k"))));
+    QVERIFY(waitUntil([&] { return complete.size() == 3; }, 20000));
+    // The new renderer's page answers scripts and calls the client.
+    evaluate(*m_view, QStringLiteral("window.external.CppCall('Echo', 'again')"));
+    QVERIFY(waitUntil([&] { return m_calls.contains("Echo|again"); }, 5000));
+}
+
+// A page that takes its renderer down every time is reloaded three times in
+// a minute, then left showing nothing.
+void TestWebAxWidget::rendererDyingTooOftenIsNotReloaded()
+{
+    QSignalSpy trouble(m_view.get(), &WebAxWidget::PageTrouble);
+    QSignalSpy complete(m_view.get(), &WebAxWidget::DocumentComplete);
+    m_view->dynamicCall("Navigate(const QString&)", url(QStringLiteral("/plain.html")));
+    QVERIFY(waitUntil([&] { return complete.size() == 1; }, 20000));
+    for (int death = 1; death <= 3; ++death) {
+        QVERIFY(killRenderer(*m_view));
+        QVERIFY(waitUntil([&] { return complete.size() == 1 + death; }, 20000));
+    }
+    const auto pageRequests = [this] {
+        return std::count_if(m_server->requests().cbegin(), m_server->requests().cend(),
+                             [](const HttpRequest &r) { return r.path() == "/plain.html"; });
+    };
+    QCOMPARE(pageRequests(), 4);
+    QVERIFY(killRenderer(*m_view));
+    QVERIFY(waitUntil([&] { return trouble.size() == 4; }, 20000));
+    QCOMPARE(trouble.last().first().value<PageRecovery::Trouble>(), PageRecovery::RendererGaveUp);
+    QTest::qWait(1500);
+    QCOMPARE(pageRequests(), 4);
+    QCOMPARE(complete.size(), 4);
 }
 
 void TestWebAxWidget::bodyText()

@@ -17,6 +17,7 @@
 
 using BrowserTestUtil::evaluate;
 using BrowserTestUtil::loadAndWait;
+using BrowserTestUtil::waitUntil;
 
 class TestWebPane : public QObject
 {
@@ -31,6 +32,9 @@ private slots:
 
     void paneWaitsUntilTheFirstDocument();
     void paneKeepsWaitingWhileNothingLoads();
+    void paneLoadsOnceTheServerAnswers();
+    void servedDocumentsAreLeftAlone_data();
+    void servedDocumentsAreLeftAlone();
     void animationRunsOnlyWhileTheWaitingPaneIsShown();
     void paneGivesItsControlAndBridge();
     void callPageFunction_data();
@@ -46,6 +50,18 @@ private:
     QMovie *waitMovie(SWebBrowser &pane) const
     {
         return pane.findChild<QLabel *>(QStringLiteral("label"))->movie();
+    }
+    // Requests for the page itself, not for its icon.
+    int requestsTo(const QString &path) const
+    {
+        int count = 0;
+        for (const HttpRequest &request : m_server->requests())
+            count += request.path() == path;
+        return count;
+    }
+    QLabel *statusLine(SWebBrowser &pane) const
+    {
+        return pane.findChild<QLabel *>(QStringLiteral("statusLine"));
     }
 
     std::unique_ptr<TestHttpServer> m_server;
@@ -101,6 +117,70 @@ void TestWebPane::paneKeepsWaitingWhileNothingLoads()
     QVERIFY(finished.wait(20000));
     QCOMPARE(currentPage(pane), 1);
     QCOMPARE(waitMovie(pane)->state(), QMovie::Running);
+}
+
+// The network or the service comes up after the client: the pane tries
+// again by itself and shows why it is still waiting.
+void TestWebPane::paneLoadsOnceTheServerAnswers()
+{
+    const quint16 port = m_server->port();
+    const QString address = m_server->url(QStringLiteral("/plain.html"));
+    m_server.reset();
+    SWebBrowser pane;
+    pane.show();
+    QSignalSpy trouble(pane.webAxWidget(), &WebAxWidget::PageTrouble);
+    pane.callControl(QStringLiteral("Navigate(const QString&)"), address);
+    QVERIFY(waitUntil([&] { return trouble.size() == 2; }, 20000)); // the first try again failed
+    QCOMPARE(trouble.last().first().value<PageRecovery::Trouble>(), PageRecovery::Unreachable);
+    QCOMPARE(currentPage(pane), 1);
+    QVERIFY(statusLine(pane)->isVisible());
+    QCOMPARE(statusLine(pane)->text(), QStringLiteral("正在连接服务器…"));
+    QCOMPARE(waitMovie(pane)->state(), QMovie::Running);
+
+    m_server = std::make_unique<TestHttpServer>(port);
+    BrowserTestPages::install(*m_server);
+    QSignalSpy complete(pane.webAxWidget(), &WebAxWidget::DocumentComplete);
+    QVERIFY(waitUntil([&] { return complete.size() == 1; }, 20000)); // at most 4 s away
+    QCOMPARE(pane.webAxWidget()->url(), QUrl(address));
+    QCOMPARE(currentPage(pane), 0);
+    QVERIFY(!statusLine(pane)->isVisible());
+    // Served: no more tries.
+    QTest::qWait(2500);
+    QCOMPARE(requestsTo(QStringLiteral("/plain.html")), 1);
+}
+
+void TestWebPane::servedDocumentsAreLeftAlone_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("pageScript");
+    QTest::newRow("the service's error page") << "/missing.html" << QString();
+    QTest::newRow("the page's own link to a dead server")
+        << "/plain.html"
+        << "location.href = 'http://127.0.0.1:1/nothing.html'";
+}
+
+// Only the owner's address is tried again, and only until something was
+// served: the service's error pages and the pages' own links are theirs.
+void TestWebPane::servedDocumentsAreLeftAlone()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, pageScript);
+    SWebBrowser pane;
+    pane.show();
+    QSignalSpy complete(pane.webAxWidget(), &WebAxWidget::DocumentComplete);
+    QSignalSpy trouble(pane.webAxWidget(), &WebAxWidget::PageTrouble);
+    QSignalSpy finished(pane.webAxWidget()->page(), &QWebEnginePage::loadFinished);
+    pane.callControl(QStringLiteral("Navigate(const QString&)"), m_server->url(path));
+    QVERIFY(waitUntil([&] { return complete.size() == 1; }, 20000));
+    if (!pageScript.isEmpty()) {
+        evaluate(*pane.webAxWidget(), pageScript);
+        QVERIFY(waitUntil([&] { return finished.size() == 2; }, 20000));
+        QCOMPARE(finished.last().first().toBool(), false);
+    }
+    QTest::qWait(1500);
+    QCOMPARE(trouble.size(), 0);
+    QCOMPARE(requestsTo(path), 1);
+    QCOMPARE(currentPage(pane), 0);
 }
 
 void TestWebPane::animationRunsOnlyWhileTheWaitingPaneIsShown()

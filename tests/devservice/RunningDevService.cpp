@@ -1,8 +1,8 @@
 #include "RunningDevService.h"
 
-RunningDevService::RunningDevService(const DevService::Options &options)
+RunningDevService::RunningDevService(const DevService::Options &options, quint16 port)
     : m_service(options)
-    , m_listening(m_service.listen(0))
+    , m_listening(m_service.listen(port))
 {
     connect(&m_service, &DevService::requestLogged, this,
             [this](const QString &line) { m_log << line; });

@@ -12,7 +12,10 @@ class RunningDevService : public QObject
     Q_OBJECT
 
 public:
-    explicit RunningDevService(const DevService::Options &options = DevService::Options());
+    // Port 0 picks a free port; a given one brings the service up at an
+    // address the client already tried.
+    explicit RunningDevService(const DevService::Options &options = DevService::Options(),
+                               quint16 port = 0);
 
     bool isListening() const { return m_listening; }
     DevService &service() { return m_service; }

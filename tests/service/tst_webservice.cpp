@@ -45,18 +45,22 @@ public:
             [add](uint id, bool ok, const QByteArray &data) { add("messageInfo", id, ok, data); });
         connect(service, &WebService::sl_redirectionTarget, this,
                 [add](uint id, const QString &url) { add("redirect", id, true, url.toUtf8()); });
+        connect(service, &WebService::requestUnreachable, this,
+                [add](uint id) { add("unreachable", id, false, {}); });
         connect(service, &WebService::sl_downloadProgress, this,
                 [this](uint id, qint64 received, qint64) {
                     m_events.append(Event{QStringLiteral("progress"), id, true, {}, {}, received});
                 });
     }
 
-    // Events about one request, progress left out unless asked for.
+    // Events about one request that end it, progress too when asked for.
     QList<Event> of(uint id, bool withProgress = false) const
     {
         QList<Event> events;
         for (const Event &event : m_events) {
-            if (event.id == id && (withProgress || event.signal != QLatin1String("progress")))
+            if (event.id != id || event.signal == QLatin1String("unreachable"))
+                continue;
+            if (withProgress || event.signal != QLatin1String("progress"))
                 events.append(event);
         }
         return events;
@@ -135,6 +139,8 @@ private slots:
     void httpErrorFails_data() { addKindColumn(); }
     void httpErrorFails();
     void refusedConnectionFails();
+    void unreachableOnlyWithoutAnAnswer_data();
+    void unreachableOnlyWithoutAnAnswer();
     // Downloads have no time-out: downloadHasNoTimeout.
     void timeoutThenLateCompletionSignalsOnce_data() { addKindColumn(false); }
     void timeoutThenLateCompletionSignalsOnce();
@@ -232,6 +238,45 @@ void TestWebService::refusedConnectionFails()
     QVERIFY(!m_log->of(download).first().succeed);
     QTest::qWait(100);
     QVERIFY(m_log->of(visit).isEmpty());
+}
+
+void TestWebService::unreachableOnlyWithoutAnAnswer_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList unreachable{"unreachable", "userInfo"};
+    QTest::newRow("connection refused") << "gone" << unreachable;
+    QTest::newRow("time-out") << "silent" << unreachable;
+    QTest::newRow("connection closed without answer") << "drops" << unreachable;
+    QTest::newRow("service error") << "status 500" << QStringList{"userInfo"};
+    QTest::newRow("service unavailable") << "status 503" << QStringList{"userInfo"};
+}
+
+// Only a request that reached no service is reported unreachable, and
+// just before its failure.
+void TestWebService::unreachableOnlyWithoutAnAnswer()
+{
+    QFETCH(QString, server);
+    QFETCH(QStringList, expected);
+    WebService::instance()->setTimeoutInterval(300);
+    HttpResponse response = HttpResponse::text("{}", "application/json");
+    response.neverAnswer = server == QLatin1String("silent");
+    response.dropConnection = server == QLatin1String("drops");
+    if (server.startsWith(QLatin1String("status ")))
+        response.status = server.mid(7).toInt();
+    m_server->setRoute(routeOf(QStringLiteral("userInfo")), response);
+    if (server == QLatin1String("gone"))
+        m_server.reset();
+
+    const uint id = WebService::instance()->getUserInfo(QStringLiteral("u"), QStringLiteral("p"));
+    QTRY_COMPARE(m_log->of(id).size(), 1);
+    QVERIFY(!m_log->of(id).first().succeed);
+    QStringList seen;
+    for (const Event &event : m_log->all()) {
+        if (event.id == id && event.signal != QLatin1String("progress"))
+            seen << event.signal;
+    }
+    QCOMPARE(seen, expected);
 }
 
 void TestWebService::timeoutThenLateCompletionSignalsOnce()

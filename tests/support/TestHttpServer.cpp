@@ -1,9 +1,9 @@
 #include "TestHttpServer.h"
 
-TestHttpServer::TestHttpServer(QObject *parent)
-    : HttpServer([this](const HttpRequest &request) { return respond(request); }, parent)
+TestHttpServer::TestHttpServer(quint16 port)
+    : HttpServer([this](const HttpRequest &request) { return respond(request); })
 {
-    listen();
+    listen(port);
 }
 
 void TestHttpServer::setRoute(const QString &path, const HttpResponse &response)

@@ -12,7 +12,9 @@ class TestHttpServer : public HttpServer
     Q_OBJECT
 
 public:
-    explicit TestHttpServer(QObject *parent = nullptr);
+    // Port 0 picks a free port; a given one lets a test bring a server up
+    // at an address the client already tried.
+    explicit TestHttpServer(quint16 port = 0);
 
     void setRoute(const QString &path, const HttpResponse &response);
     const QList<HttpRequest> &requests() const { return m_requests; }

@@ -4,6 +4,7 @@
 #include "OtherLoginDlg.h"
 #include "RunningDevService.h"
 #include "SMessageBox.h"
+#include "SWebBrowser.h"
 #include "SettingsStore.h"
 #include "TestHttpServer.h"
 #include "TestProfile.h"
@@ -74,6 +75,9 @@ private slots:
     void savedSettings_data();
     void savedSettings();
     void autoLoginFromSavedValues();
+    void autoLoginWaitsForTheService();
+    void autoLoginWithARejectedPasswordEndsAsBefore();
+    void userTakesOverFromTheWaitingAutoLogin();
     void autoLoginBoxChecksRemember();
     void registrationLogsIn();
     void registrationCancel();
@@ -380,6 +384,68 @@ void TestLogin::autoLoginFromSavedValues()
     QCOMPARE(requestsTo(QStringLiteral("/client/login.html")), 1);
 }
 
+// The desktop starts before the network or the service: the automatic
+// login tries again by itself and logs in once the service answers.
+void TestLogin::autoLoginWaitsForTheService()
+{
+    const quint16 port = m_service->service().port();
+    m_service.reset();
+    SettingsStore *store = SettingsStore::instance();
+    store->saveAccount(QStringLiteral("demo"), QStringLiteral("demo123"));
+    store->setAutoLogin(true);
+
+    LoginDlg dialog;
+    auto *status = child<QLabel>(&dialog, "statusLabel");
+    QTimer::singleShot(0, m_scope.get(), [&] {
+        QVERIFY(QTest::qWaitFor([&] { return status->isVisible(); }, 10000));
+        QCOMPARE(status->text(), QStringLiteral("正在连接服务器…"));
+        QVERIFY(dialog.isEnabled()); // the user may still take over
+        m_service = std::make_unique<RunningDevService>(DevService::Options(), port);
+    });
+    QTimer::singleShot(20000, m_scope.get(), [&dialog] { dialog.reject(); }); // never hangs
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));                          // no input at all
+    QCOMPARE(dialog.userData().username, QStringLiteral("demo"));
+    QVERIFY(!status->isVisible());
+    QCOMPARE(requestsTo(QStringLiteral("/client/login.html")), 1);
+}
+
+void TestLogin::autoLoginWithARejectedPasswordEndsAsBefore()
+{
+    SettingsStore *store = SettingsStore::instance();
+    store->saveAccount(QStringLiteral("demo"), QStringLiteral("wrong"));
+    store->setAutoLogin(true);
+    LoginDlg dialog;
+    MessageBoxAnswer answer;
+    answerNextMessageBox(m_scope.get(), answer);
+    dialog.show();
+    QTRY_VERIFY(answer.shown);
+    QVERIFY(dialog.isVisible() && dialog.isEnabled());
+    QVERIFY(!child<QLabel>(&dialog, "statusLabel")->isVisible());
+    QTest::qWait(1500); // past the first delay of a retry
+    QCOMPARE(requestsTo(QStringLiteral("/client/login.html")), 1);
+}
+
+// Typing in the form or pressing the login button ends the automatic
+// login's waiting: no request is sent behind the user's back.
+void TestLogin::userTakesOverFromTheWaitingAutoLogin()
+{
+    const quint16 port = m_service->service().port();
+    m_service.reset();
+    SettingsStore *store = SettingsStore::instance();
+    store->saveAccount(QStringLiteral("demo"), QStringLiteral("demo123"));
+    store->setAutoLogin(true);
+    LoginDlg dialog;
+    dialog.show();
+    auto *status = child<QLabel>(&dialog, "statusLabel");
+    QTRY_VERIFY(status->isVisible());
+    QTest::keyClick(child<QLineEdit>(&dialog, "passWord_lineEdit"), Qt::Key_Backspace);
+    QVERIFY(!status->isVisible());
+    m_service = std::make_unique<RunningDevService>(DevService::Options(), port);
+    QTest::qWait(2500); // past the next try of the automatic login
+    QCOMPARE(requestsTo(QStringLiteral("/client/login.html")), 0);
+    QVERIFY(dialog.isVisible());
+}
+
 void TestLogin::autoLoginBoxChecksRemember()
 {
     LoginDlg dialog;
@@ -408,7 +474,8 @@ void TestLogin::registrationLogsIn()
     QTimer::singleShot(50, &dialog, [&] {
         auto *registration = dialog.findChild<WebRegsiter *>();
         QVERIFY(registration);
-        auto *view = registration->findChild<WebAxWidget *>(QStringLiteral("axWidget"));
+        auto *view =
+            registration->findChild<SWebBrowser *>(QStringLiteral("axWidget"))->webAxWidget();
         QTRY_VERIFY(
             evaluate(*view, QStringLiteral("!!document.getElementById('submit')")).toBool());
         evaluate(*view, QStringLiteral("document.getElementById('id').value='fresh_user';"
@@ -432,7 +499,8 @@ void TestLogin::registrationCancel()
     QCOMPARE(registration.findChild<TitleBar *>()->text(), QStringLiteral("新用户注册"));
     QSignalSpy finished(&registration, &WebRegsiter::sl_RegistFinished);
     QTimer::singleShot(0, &registration, [&] {
-        auto *view = registration.findChild<WebAxWidget *>(QStringLiteral("axWidget"));
+        auto *view =
+            registration.findChild<SWebBrowser *>(QStringLiteral("axWidget"))->webAxWidget();
         QTRY_VERIFY(evaluate(*view, QStringLiteral("!!document.querySelector('button.secondary')"))
                         .toBool());
         // A name that differs in one letter is not the report.

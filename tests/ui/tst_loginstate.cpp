@@ -362,7 +362,8 @@ void TestLoginState::loginLinkThenRegistrationLogsIn()
         // The calling page went past its call: it answers scripts.
         steps << evaluate(*zhe, QStringLiteral("document.title"), kAnswerMs).toString();
         whenModal<WebRegsiter>(m_scope.get(), [&](WebRegsiter *registration) {
-            auto *page = registration->findChild<WebAxWidget *>(QStringLiteral("axWidget"));
+            auto *page =
+                registration->findChild<SWebBrowser *>(QStringLiteral("axWidget"))->webAxWidget();
             if (!waitForElement(page, QStringLiteral("#submit"))) {
                 registration->reject();
                 return;

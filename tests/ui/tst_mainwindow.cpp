@@ -28,6 +28,8 @@
 #include <memory>
 
 using BrowserTestUtil::evaluate;
+using BrowserTestUtil::killRenderer;
+using BrowserTestUtil::waitUntil;
 
 class TestMainWindow : public QObject
 {
@@ -49,7 +51,9 @@ private slots:
     void navigationButtonsDriveTheShownTab();
     void copiedLinkPopsThePopup();
     void popupCloseLinkClosesIt();
-    void twoLinksGiveTwoPopups();
+    void killedRendererBringsBackEveryPage();
+    void twoLinksGiveOnePopupWithTheSecond_data();
+    void twoLinksGiveOnePopupWithTheSecond();
     void copiedLinkFillsTheSearchBox_data();
     void copiedLinkFillsTheSearchBox();
     void otherModesDoNothing_data();
@@ -322,19 +326,89 @@ void TestMainWindow::popupCloseLinkClosesIt()
     QVERIFY(m_opened.urls.isEmpty());
 }
 
-void TestMainWindow::twoLinksGiveTwoPopups()
+// The tabs and the link popup share one renderer: when it dies, every one
+// of their pages loads again by itself, the popup's too.
+void TestMainWindow::killedRendererBringsBackEveryPage()
 {
     createWindow();
+    copy(QStringLiteral("https://item.taobao.com/item.htm?id=3"));
+    QTRY_COMPARE(popups().size(), 1);
+    SWebBrowser *popupPane = popups().first()->pane();
+    const auto loaded = [](WebAxWidget *view) {
+        return waitUntil(
+            [view] {
+                return evaluate(*view, QStringLiteral("document.readyState")).toString()
+                       == QLatin1String("complete");
+            },
+            20000);
+    };
+    const QStringList paths{"/client2/zhe.html", "/client2/help.html", "/client2/item.html"};
+    QTRY_VERIFY(requestsFor(paths.last()) == 1);
+    QVERIFY(loaded(popupPane->webAxWidget()));
+    QList<int> before;
+    for (const QString &path : paths)
+        before << requestsFor(path);
+
+    QVERIFY(killRenderer(*popupPane->webAxWidget()));
+    for (int i = 0; i < paths.size(); ++i)
+        QVERIFY2(waitUntil([&] { return requestsFor(paths[i]) == before[i] + 1; }, 20000),
+                 qPrintable(paths[i]));
+    QVERIFY(loaded(popupPane->webAxWidget()));
+    QVERIFY(loaded(child<SWebBrowser>("firstPage")->webAxWidget()));
+    // The popup shows its page again, not the waiting animation.
+    QTRY_COMPARE(popupPane->findChild<QStackedWidget *>()->currentIndex(), 0);
+}
+
+void TestMainWindow::twoLinksGiveOnePopupWithTheSecond_data()
+{
+    QTest::addColumn<bool>("firstShown");
+    QTest::addColumn<bool>("mouseLeft");
+    QTest::newRow("in quick succession") << false << false;
+    QTest::newRow("while the first is open") << true << false;
+    QTest::newRow("while the first counts down to closing") << true << true;
+}
+
+// A new link loads into the link popup that is open: its page, its look-up
+// address, its close timer started over, on top.
+void TestMainWindow::twoLinksGiveOnePopupWithTheSecond()
+{
+    QFETCH(bool, firstShown);
+    QFETCH(bool, mouseLeft);
+    createWindow();
+    const QString second = QStringLiteral("https://item.taobao.com/item.htm?id=2");
     copy(QStringLiteral("https://item.taobao.com/item.htm?id=1"));
-    copy(QStringLiteral("https://item.taobao.com/item.htm?id=2"));
-    QTRY_COMPARE(popups().size(), 2);
-    QSet<QString> links;
-    for (MessagePopup *popup : popups())
-        links.insert(QUrlQuery(popup->lookUpUrl())
-                         .queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded));
-    QCOMPARE(links, (QSet<QString>{QStringLiteral("https://item.taobao.com/item.htm?id=1"),
-                                   QStringLiteral("https://item.taobao.com/item.htm?id=2")}));
-    QCOMPARE(popups().first()->pos(), popups().last()->pos());
+    QPointer<MessagePopup> first;
+    QTimer *closeTimer = nullptr;
+    if (firstShown) {
+        QTRY_COMPARE(popups().size(), 1);
+        first = popups().first();
+        closeTimer = first->findChild<QTimer *>(QStringLiteral("closeTimer"));
+        first->setCloseDelay(3000);
+        if (mouseLeft) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(first, &leave);
+            QTest::qWait(1500);
+        }
+    }
+    copy(second);
+    const QString lookUp =
+        m_server->url(QStringLiteral("/search.html?url=")) + QUrl::toPercentEncoding(second);
+    QTRY_VERIFY(!popups().isEmpty()
+                && popups().first()->lookUpUrl().toEncoded() == lookUp + "&token=");
+    QTest::qWait(MainWindow::kLinkPopupDelayMs + 100);
+    QCOMPARE(popups().size(), 1);
+    MessagePopup *popup = popups().first();
+    if (firstShown)
+        QCOMPARE(popup, first.data());
+    const QString itemPage =
+        m_server->url(QStringLiteral("/client2/item.html?url=")) + QUrl::toPercentEncoding(second);
+    QTRY_COMPARE(popup->pane()->webAxWidget()->url().toEncoded(), itemPage.toLatin1());
+    if (mouseLeft) {
+        QVERIFY(closeTimer->isActive());
+        QVERIFY(closeTimer->remainingTime() > 2000); // started over
+    } else if (closeTimer) {
+        QVERIFY(!closeTimer->isActive()); // the popup of a link waits for the mouse
+    }
 }
 
 void TestMainWindow::copiedLinkFillsTheSearchBox_data()

@@ -43,6 +43,13 @@ private:
         QEvent event(type);
         QApplication::sendEvent(widget, &event);
     }
+    int requestsOf(const QByteArray &target) const
+    {
+        int count = 0;
+        for (const HttpRequest &request : m_server->requests())
+            count += request.target == target;
+        return count;
+    }
     void deleteLater() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     TestHttpServer *m_server = nullptr;
@@ -51,7 +58,8 @@ private:
 
 void TestPopups::initTestCase()
 {
-    m_server = new TestHttpServer(this);
+    m_server = new TestHttpServer;
+    m_server->setParent(this);
     qputenv("REBATO_SERVICE_HOST", m_server->hostAndPort().toLatin1());
 }
 
@@ -133,6 +141,9 @@ void TestPopups::lookUpAddress()
     QFETCH(QString, link);
     QFETCH(QString, token);
     QFETCH(QByteArray, query);
+    const QByteArray itemPage =
+        "/client2/item.html?url=" + query.left(query.indexOf("&token=")).mid(4);
+    const int itemPageRequests = requestsOf(itemPage);
     auto *popup = new MessagePopup;
     popup->token = token;
     popup->setLink(link);
@@ -140,8 +151,7 @@ void TestPopups::lookUpAddress()
              m_server->url(QStringLiteral("/search.html?")).toLatin1() + query);
     QCOMPARE(popup->lookUpUrl().path(), QStringLiteral("/search.html"));
     // The item page gets the same encoded link, without a token.
-    QTRY_COMPARE(m_server->requests().isEmpty() ? QByteArray() : m_server->requests().last().target,
-                 "/client2/item.html?url=" + query.left(query.indexOf("&token=")).mid(4));
+    QTRY_COMPARE(requestsOf(itemPage), itemPageRequests + 1);
     popup->showPopup(false);
     QTest::mouseClick(popup->findChild<QPushButton *>(QStringLiteral("lookUpBtn")), Qt::LeftButton);
     QCOMPARE(m_opened.urls.size(), 1);
