@@ -6,9 +6,9 @@ namespace {
 
 // Key, name in the file and default of every option. All keys sit at the
 // top level of the file, which the INI writer puts under [General].
-const std::array<SettingDefinition, 11> &definitions()
+const std::array<SettingDefinition, 12> &definitions()
 {
-    static const std::array<SettingDefinition, 11> table = {{
+    static const std::array<SettingDefinition, 12> table = {{
         {SettingKey::Id, "ID", QString()},
         {SettingKey::PassWord, "PassWord", QString()},
         {SettingKey::SavePassWord, "SavePassWord", true},
@@ -20,6 +20,9 @@ const std::array<SettingDefinition, 11> &definitions()
         {SettingKey::DisplayAndMoveSearchBt, "DisplayAndMoveSearchBt", false},
         {SettingKey::CloseQuestion, "CloseQuestion", true},
         {SettingKey::FirstRun, "FirstRun", true},
+        // Not in the settings dialog: how often the user's messages are
+        // fetched. Benchmarks and tests shorten it.
+        {SettingKey::MessageIntervalSeconds, "MessageIntervalSeconds", 300},
     }};
     return table;
 }

@@ -18,6 +18,7 @@ enum class SettingKey
     DisplayAndMoveSearchBt,
     CloseQuestion,
     FirstRun,
+    MessageIntervalSeconds,
 };
 
 struct SettingDefinition

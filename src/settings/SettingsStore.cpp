@@ -195,3 +195,15 @@ void SettingsStore::setFirstRun(bool on)
 {
     setValue(SettingKey::FirstRun, on);
 }
+int SettingsStore::messageIntervalSeconds() const
+{
+    bool number = false;
+    const int seconds = value(SettingKey::MessageIntervalSeconds).toInt(&number);
+    if (number && seconds > 0)
+        return seconds;
+    return settingDefinition(SettingKey::MessageIntervalSeconds).defaultValue.toInt();
+}
+void SettingsStore::setMessageIntervalSeconds(int seconds)
+{
+    setValue(SettingKey::MessageIntervalSeconds, seconds);
+}

@@ -52,6 +52,10 @@ public:
     void setCloseQuestion(bool on);
     bool firstRun() const;
     void setFirstRun(bool on);
+    // At least one second; a value that is not a positive number gives the
+    // default.
+    int messageIntervalSeconds() const;
+    void setMessageIntervalSeconds(int seconds);
 
     // Writes pending changes to the file now.
     void sync();

@@ -81,6 +81,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     m_settingDlg->move(pos() + QPoint(100, 25));
     m_messageMgr = std::make_unique<MessageMgr>();
+    m_messageMgr->setIntervals(SettingsStore::instance()->messageIntervalSeconds() * 1000,
+                               MessageMgr::kPopupIntervalMs);
     m_userCenter = new UserCenterDlg(this);
     connect(m_userCenter, &UserCenterDlg::bindFinished, this, &MainWindow::st_bindFinished);
     connect(m_userCenter, &UserCenterDlg::closeUserCenterDlg, this,

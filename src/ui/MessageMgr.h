@@ -29,7 +29,7 @@ public:
     // At logout: drops what is waiting and stops both timers.
     void stop();
 
-    // For tests: the fetch and popup intervals used by the next start().
+    // The fetch and popup intervals used by the next start().
     void setIntervals(int dataMs, int popupMs);
     // For tests: the picture file shown when a message's own picture cannot
     // be had (the skin's "messageIcon.png").

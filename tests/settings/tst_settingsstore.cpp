@@ -23,6 +23,8 @@ private slots:
     void accountKeepsNonAsciiPassword();
     void nonNumericModesReadAsZero_data();
     void nonNumericModesReadAsZero();
+    void messageIntervalFromTheFile_data();
+    void messageIntervalFromTheFile();
     void valueSetJustBeforeQuitIsOnDisk();
     void autoStartOnOffReadBack();
     void autoStartExecQuotesAwkwardPaths_data();
@@ -64,6 +66,7 @@ void TestSettingsStore::freshProfileHasDefaults()
     QCOMPARE(store->displayAndMoveSearchBt(), false);
     QCOMPARE(store->closeQuestion(), true);
     QCOMPARE(store->firstRun(), true);
+    QCOMPARE(store->messageIntervalSeconds(), 300);
 
     const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/rebato");
     QCOMPARE(SettingsStore::folder(), folder);
@@ -121,6 +124,7 @@ void TestSettingsStore::roundTrip_data()
              "true");
     BOOL_ROW("CloseQuestion", closeQuestion, setCloseQuestion, false, "false");
     BOOL_ROW("FirstRun", firstRun, setFirstRun, false, "false");
+    INT_ROW("MessageIntervalSeconds", messageIntervalSeconds, setMessageIntervalSeconds, 5, "5");
 #undef BOOL_ROW
 #undef INT_ROW
 }
@@ -181,6 +185,28 @@ void TestSettingsStore::nonNumericModesReadAsZero()
     QSettings(store->filePath(), QSettings::IniFormat).setValue(key, text);
     const int read = key == QLatin1String("CloseMode") ? store->closeMode() : store->copyUrlMode();
     QCOMPARE(read, 0);
+}
+
+void TestSettingsStore::messageIntervalFromTheFile_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("two minutes") << "120" << 120;
+    QTest::newRow("one second") << "1" << 1;
+    QTest::newRow("zero") << "0" << 300;
+    QTest::newRow("negative") << "-5" << 300;
+    QTest::newRow("words") << "often" << 300;
+    QTest::newRow("empty") << "" << 300;
+}
+
+void TestSettingsStore::messageIntervalFromTheFile()
+{
+    QFETCH(QString, text);
+    QFETCH(int, seconds);
+    SettingsStore *store = SettingsStore::instance();
+    QSettings(store->filePath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("MessageIntervalSeconds"), text);
+    QCOMPARE(store->messageIntervalSeconds(), seconds);
 }
 
 void TestSettingsStore::valueSetJustBeforeQuitIsOnDisk()
