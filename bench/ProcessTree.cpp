@@ -23,6 +23,11 @@ QList<QByteArray> statFields(qint64 pid)
     return afterName < 0 ? QList<QByteArray>() : stat.mid(afterName + 2).split(' ');
 }
 
+bool isWebEngineHelper(qint64 pid)
+{
+    return readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains("QtWebEngineProcess");
+}
+
 qint64 pssKbOf(qint64 pid)
 {
     const QByteArray rollup = readFile(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
@@ -58,6 +63,18 @@ QList<qint64> members(qint64 root)
         pending += children.value(pid);
     }
     return tree;
+}
+
+QList<qint64> renderers(qint64 root)
+{
+    QList<qint64> found;
+    for (qint64 pid : members(root)) {
+        const QList<QByteArray> fields = statFields(pid);
+        if (fields.size() > 1 && isWebEngineHelper(pid)
+            && isWebEngineHelper(fields[1].toLongLong()))
+            found.append(pid);
+    }
+    return found;
 }
 
 qint64 pssKb(qint64 root)

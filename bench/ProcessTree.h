@@ -10,6 +10,10 @@ namespace ProcessTree {
 // The process and every process below it, the process first.
 QList<qint64> members(qint64 root);
 
+// The web engine's renderer processes in the tree: helper processes that
+// another helper (the zygote) started.
+QList<qint64> renderers(qint64 root);
+
 // Sum of the proportional set sizes (smaps_rollup "Pss:"), in KiB.
 qint64 pssKb(qint64 root);
 

@@ -69,6 +69,13 @@ qint64 WatchedProcess::waitForLine(const QString &text, qint64 sinceMs, int time
     }
 }
 
+int WatchedProcess::linesWith(const QString &text, qint64 sinceMs, qint64 untilMs) const
+{
+    return int(std::count_if(m_lines.cbegin(), m_lines.cend(), [&](const Line &line) {
+        return line.atMs >= sinceMs && line.atMs <= untilMs && line.text.contains(text);
+    }));
+}
+
 void WatchedProcess::stop()
 {
     if (m_process.state() == QProcess::NotRunning)

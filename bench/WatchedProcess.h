@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QProcess>
 
+#include <limits>
+
 // A program started by the benchmark whose output lines are kept with their
 // times: the time a line names ("<what> at <ms since the epoch>", as the
 // client's timing category and the baseline write them) or else the time it
@@ -26,6 +28,10 @@ public:
     // waiting up to `timeoutMs` for it while the event loop runs; -1 if none
     // came or the program ended.
     qint64 waitForLine(const QString &text, qint64 sinceMs, int timeoutMs);
+
+    // The lines so far from `sinceMs` up to `untilMs` that contain `text`.
+    int linesWith(const QString &text, qint64 sinceMs,
+                  qint64 untilMs = std::numeric_limits<qint64>::max()) const;
 
     void write(const QByteArray &data) { m_process.write(data); }
 

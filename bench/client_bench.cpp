@@ -8,6 +8,7 @@
 // Needs an X display (Xvfb will do) and xclip. Each --variant adds a run of
 // the client with these Chromium flags (QTWEBENGINE_CHROMIUM_FLAGS).
 
+#include "BenchSupport.h"
 #include "ProcessTree.h"
 #include "Samples.h"
 #include "ServicePaths.h"
@@ -16,17 +17,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
-#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
-#include <unistd.h>
+
+using namespace BenchSupport;
 
 namespace {
 
@@ -88,19 +86,6 @@ const MeasureInfo kMeasures[MeasureCount] = {
 
 using Results = QMap<QString, QList<Samples>>; // program name → samples per measure
 
-void sleepMs(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void say(const QString &line)
-{
-    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
-    std::fflush(stderr);
-}
-
 QString serviceHost(const Options &options)
 {
     return QStringLiteral("127.0.0.1:%1").arg(options.port);
@@ -111,57 +96,6 @@ QString itemLink(int run, int copy)
     return QStringLiteral("https://item.taobao.com/item.htm?id=5208%1%2")
         .arg(run, 4, 10, QLatin1Char('0'))
         .arg(copy, 4, 10, QLatin1Char('0'));
-}
-
-// A fresh user profile: every folder the programs write to lies inside it.
-QProcessEnvironment profileEnvironment(const QString &root, const Options &options,
-                                       const Program &program)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QStringList folders = {QStringLiteral("HOME"), QStringLiteral("XDG_CONFIG_HOME"),
-                                 QStringLiteral("XDG_CACHE_HOME"), QStringLiteral("XDG_DATA_HOME"),
-                                 QStringLiteral("XDG_RUNTIME_DIR")};
-    for (const QString &variable : folders) {
-        const QString path = root + QLatin1Char('/') + variable.toLower();
-        QDir().mkpath(path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(variable, path);
-    }
-    // Chromium's sandbox does not start as root; both programs then run without.
-    if (geteuid() == 0)
-        environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("REBATO_SERVICE_HOST"), serviceHost(options));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("rebato.timing.debug=true"));
-    QString flags = environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
-    if (!program.chromiumFlags.isEmpty())
-        flags = (flags + QLatin1Char(' ') + program.chromiumFlags).trimmed();
-    if (!flags.isEmpty())
-        environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), flags);
-    return environment;
-}
-
-// Puts the text on the X clipboard with xclip, which stays behind as the
-// clipboard's owner until the next copy replaces it.
-bool copyToClipboard(const QString &text)
-{
-    QTemporaryFile input;
-    if (!input.open())
-        return false;
-    input.write(text.toUtf8());
-    input.flush();
-    QProcess xclip;
-    xclip.setStandardInputFile(input.fileName());
-    xclip.setStandardOutputFile(QProcess::nullDevice());
-    xclip.setStandardErrorFile(QProcess::nullDevice());
-    xclip.start(QStringLiteral("xclip"),
-                {QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    return xclip.waitForFinished(5000) && xclip.exitCode() == 0;
-}
-
-double mib(qint64 kib)
-{
-    return double(kib) / 1024.0;
 }
 
 class Bench
@@ -178,7 +112,8 @@ public:
         QTemporaryDir profile;
         WatchedProcess process;
         if (!process.start(program.path, program.arguments,
-                           profileEnvironment(profile.path(), m_options, program))) {
+                           profileEnvironment(profile.path(), serviceHost(m_options),
+                                              program.chromiumFlags))) {
             fail(QStringLiteral("%1: cannot start %2").arg(program.name, program.path));
             return;
         }

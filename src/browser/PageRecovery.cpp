@@ -26,9 +26,7 @@ PageRecovery::PageRecovery(WebAxWidget *view)
     QWebEnginePage *page = view->page();
     connect(page, &QWebEnginePage::loadingChanged, this, &PageRecovery::loadingChanged);
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
-                rendererTerminated(int(status), exitCode);
-            });
+            &PageRecovery::rendererTerminated);
     connect(view, &WebAxWidget::DocumentComplete, this, &PageRecovery::documentServed);
     connect(m_retry, &RetryTimer::retry, this, &PageRecovery::reload);
 }
@@ -71,12 +69,12 @@ bool PageRecovery::reachedNoServer(const QWebEngineLoadingInfo &loading)
     }
 }
 
-void PageRecovery::rendererTerminated(int status, int exitCode)
+void PageRecovery::rendererTerminated(QWebEnginePage::RenderProcessTerminationStatus status,
+                                      int exitCode)
 {
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
-    qCWarning(lcBrowser) << "Renderer process ended:"
-                         << QWebEnginePage::RenderProcessTerminationStatus(status) << exitCode;
+    qCWarning(lcBrowser) << "Renderer process ended:" << status << exitCode;
     m_retry->reset();
     if (!m_crashes.recordAndAllowReload(m_clock.elapsed())) {
         qCWarning(lcBrowser) << "Renderer died" << CrashCounter::kMostReloadsInWindow + 1

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QUrl>
+#include <QWebEnginePage>
 
 class QWebEngineLoadingInfo;
 class RetryTimer;
@@ -42,7 +43,7 @@ signals:
 private:
     static bool reachedNoServer(const QWebEngineLoadingInfo &loading);
     void loadingChanged(const QWebEngineLoadingInfo &loading);
-    void rendererTerminated(int status, int exitCode);
+    void rendererTerminated(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
     void documentServed();
     void reload();
 

@@ -102,7 +102,9 @@ void LoginDlg::st_getUserInfoFinished(uint id, bool succeed, const QByteArray &b
         setEnabled(true);
         if (m_automatic && m_unreachable) {
             const int delay = m_autoRetry->attemptFailed();
-            qCInfo(lcLogin) << "Automatic login: no service yet, trying again in" << delay << "ms";
+            if (m_autoRetry->failures() == 1)
+                qCInfo(lcLogin) << "Automatic login: no service yet; trying again by itself";
+            qCDebug(lcLogin) << "Next automatic login in" << delay << "ms";
             ui->statusLabel->setText(tr("正在连接服务器…"));
             ui->statusLabel->show();
         }

@@ -1,0 +1,76 @@
+#include "BenchSupport.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace BenchSupport {
+
+void sleepMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void say(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+double mib(qint64 kib)
+{
+    return double(kib) / 1024.0;
+}
+
+QProcessEnvironment profileEnvironment(const QString &root, const QString &serviceHost,
+                                       const QString &chromiumFlags)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QStringList folders = {QStringLiteral("HOME"), QStringLiteral("XDG_CONFIG_HOME"),
+                                 QStringLiteral("XDG_CACHE_HOME"), QStringLiteral("XDG_DATA_HOME"),
+                                 QStringLiteral("XDG_RUNTIME_DIR")};
+    for (const QString &variable : folders) {
+        const QString path = root + QLatin1Char('/') + variable.toLower();
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(variable, path);
+    }
+    // Chromium's sandbox does not start as root; the programs then run without.
+    if (geteuid() == 0)
+        environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("REBATO_SERVICE_HOST"), serviceHost);
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("rebato.timing.debug=true"));
+    QString flags = environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    if (!chromiumFlags.isEmpty())
+        flags = (flags + QLatin1Char(' ') + chromiumFlags).trimmed();
+    if (!flags.isEmpty())
+        environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), flags);
+    return environment;
+}
+
+bool copyToClipboard(const QString &text)
+{
+    QTemporaryFile input;
+    if (!input.open())
+        return false;
+    input.write(text.toUtf8());
+    input.flush();
+    QProcess xclip;
+    xclip.setStandardInputFile(input.fileName());
+    xclip.setStandardOutputFile(QProcess::nullDevice());
+    xclip.setStandardErrorFile(QProcess::nullDevice());
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    return xclip.waitForFinished(5000) && xclip.exitCode() == 0;
+}
+
+} // namespace BenchSupport

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+// What the client benchmarks share: waiting, reporting, a fresh profile and
+// the X clipboard.
+namespace BenchSupport {
+
+// Runs the event loop for this long.
+void sleepMs(int ms);
+
+// A line on standard error, at once.
+void say(const QString &line);
+
+double mib(qint64 kib);
+
+// The environment of a program run in a fresh user profile under `root`:
+// every folder the programs write to lies inside it; the client reaches the
+// service at `serviceHost` and writes its timing marks. `chromiumFlags` are
+// added to QTWEBENGINE_CHROMIUM_FLAGS.
+QProcessEnvironment profileEnvironment(const QString &root, const QString &serviceHost,
+                                       const QString &chromiumFlags = QString());
+
+// Puts the text on the X clipboard with xclip, which stays behind as the
+// clipboard's owner until the next copy replaces it.
+bool copyToClipboard(const QString &text);
+
+} // namespace BenchSupport
