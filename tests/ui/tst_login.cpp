@@ -86,6 +86,7 @@ private slots:
     void otherAccountHtmlPageShowsTheBrowser();
     void otherAccountServedAnswers_data();
     void otherAccountServedAnswers();
+    void otherAccountWaitsForTheProviderPage();
     void userCentreBinding();
     void userCentreClosing();
 
@@ -641,6 +642,34 @@ void TestLogin::otherAccountServedAnswers()
     QCOMPARE(result,
              int(outcome == QLatin1String("accepted") ? QDialog::Accepted : QDialog::Rejected));
     QCOMPARE(replies.size(), outcome == QLatin1String("accepted") ? 1 : 0);
+}
+
+// The provider's page cannot be had yet: the dialog keeps its animation,
+// says why, and shows the page once the service answers.
+void TestLogin::otherAccountWaitsForTheProviderPage()
+{
+    quint16 port = 0;
+    {
+        TestHttpServer gone;
+        port = gone.port();
+        qputenv("REBATO_SERVICE_HOST", gone.hostAndPort().toLatin1());
+    }
+    OtherLoginDlg dialog(nullptr, OtherLoginDlg::QQ);
+    dialog.show();
+    auto *view = dialog.findChild<WebAxWidget *>(QStringLiteral("WebBrowser"));
+    auto *wait = dialog.findChild<QLabel *>(QStringLiteral("waitLabel"));
+    auto *line = dialog.findChild<QLabel *>(QStringLiteral("waitLine"));
+    QTRY_VERIFY(line->isVisible());
+    QCOMPARE(line->text(), QStringLiteral("正在连接服务器…"));
+    QVERIFY(wait->isVisible());
+    QVERIFY(view->isHidden());
+
+    TestHttpServer provider(port);
+    provider.setRoute(QStringLiteral("/qqloginurl.html"),
+                      HttpResponse::text("<form><input name=\"user\"></form>", "text/html"));
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 20000);
+    QVERIFY(!wait->isVisible());
+    QVERIFY(!line->isVisible());
 }
 
 void TestLogin::userCentreBinding()
