@@ -12,6 +12,16 @@
 
 namespace BenchSupport {
 
+QCommandLineOption addOption(QCommandLineParser &parser, const char *name, const char *description,
+                             const char *value, const char *fallback)
+{
+    QCommandLineOption added(QString::fromLatin1(name), QString::fromUtf8(description),
+                             value ? QString::fromLatin1(value) : QString(),
+                             fallback ? QString::fromLatin1(fallback) : QString());
+    parser.addOption(added);
+    return added;
+}
+
 void sleepMs(int ms)
 {
     QEventLoop loop;

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QCommandLineParser>
 #include <QProcessEnvironment>
 #include <QString>
 
 // What the client benchmarks share: waiting, reporting, a fresh profile and
 // the X clipboard.
 namespace BenchSupport {
+
+// Adds an option to the parser: a flag without `value`, else an option with
+// a value named `value` and the default `fallback`.
+QCommandLineOption addOption(QCommandLineParser &parser, const char *name, const char *description,
+                             const char *value = nullptr, const char *fallback = nullptr);
 
 // Runs the event loop for this long.
 void sleepMs(int ms);

@@ -250,25 +250,20 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const auto option = [&parser](const char *name, const char *description,
-                                  const char *value = nullptr, const char *fallback = nullptr) {
-        QCommandLineOption added(QString::fromLatin1(name), QString::fromUtf8(description),
-                                 value ? QString::fromLatin1(value) : QString(),
-                                 fallback ? QString::fromLatin1(fallback) : QString());
-        parser.addOption(added);
-        return added;
-    };
-    const auto client = option("client", "The client program.", "path");
-    const auto baseline = option("baseline", "The baseline program.", "path");
-    const auto devservice = option("devservice", "The reference service.", "path");
-    const auto runs = option("runs", "Runs of each program.", "n", "5");
-    const auto copies = option("copies", "Links copied in each client run.", "n", "3");
-    const auto idleRuns = option("idle-runs", "Runs that measure idle CPU.", "n", "2");
-    const auto idleSeconds = option("idle-seconds", "Length of the idle period.", "s", "60");
-    const auto settle = option("settle-ms", "Wait before reading memory.", "ms", "4000");
-    const auto port = option("port", "Port of the reference service.", "port", "8799");
-    const auto variant = option("variant", "A client run with Chromium flags.", "name=flags");
-    const auto markdown = option("markdown", "Also write the table to this file.", "file");
+    const auto client = addOption(parser, "client", "The client program.", "path");
+    const auto baseline = addOption(parser, "baseline", "The baseline program.", "path");
+    const auto devservice = addOption(parser, "devservice", "The reference service.", "path");
+    const auto runs = addOption(parser, "runs", "Runs of each program.", "n", "5");
+    const auto copies = addOption(parser, "copies", "Links copied in each client run.", "n", "3");
+    const auto idleRuns = addOption(parser, "idle-runs", "Runs that measure idle CPU.", "n", "2");
+    const auto idleSeconds =
+        addOption(parser, "idle-seconds", "Length of the idle period.", "s", "60");
+    const auto settle = addOption(parser, "settle-ms", "Wait before reading memory.", "ms", "4000");
+    const auto port = addOption(parser, "port", "Port of the reference service.", "port", "8799");
+    const auto variant =
+        addOption(parser, "variant", "A client run with Chromium flags.", "name=flags");
+    const auto markdown =
+        addOption(parser, "markdown", "Also write the table to this file.", "file");
     parser.process(app);
     if (!parser.isSet(client) || !parser.isSet(baseline) || !parser.isSet(devservice))
         parser.showHelp(2);

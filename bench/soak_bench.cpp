@@ -317,26 +317,22 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const auto option = [&parser](const char *name, const char *description,
-                                  const char *value = nullptr, const char *fallback = nullptr) {
-        QCommandLineOption added(QString::fromLatin1(name), QString::fromUtf8(description),
-                                 value ? QString::fromLatin1(value) : QString(),
-                                 fallback ? QString::fromLatin1(fallback) : QString());
-        parser.addOption(added);
-        return added;
-    };
-    const auto client = option("client", "The client program.", "path");
-    const auto devservice = option("devservice", "The reference service.", "path");
-    const auto minutes = option("minutes", "Length of the run.", "min", "20");
-    const auto copySeconds = option("copy-seconds", "Time between two copied links.", "s", "5");
+    const auto client = addOption(parser, "client", "The client program.", "path");
+    const auto devservice = addOption(parser, "devservice", "The reference service.", "path");
+    const auto minutes = addOption(parser, "minutes", "Length of the run.", "min", "20");
+    const auto copySeconds =
+        addOption(parser, "copy-seconds", "Time between two copied links.", "s", "5");
     const auto messageSeconds =
-        option("message-seconds", "How often the client fetches messages.", "s", "10");
+        addOption(parser, "message-seconds", "How often the client fetches messages.", "s", "10");
     const auto restartMinutes =
-        option("restart-minutes", "Time between two service outages.", "min", "4");
-    const auto outageSeconds = option("outage-seconds", "Length of an outage.", "s", "20");
-    const auto killMinutes = option("kill-minutes", "Time between two renderer kills.", "min", "3");
-    const auto port = option("port", "Port of the reference service.", "port", "8798");
-    const auto markdown = option("markdown", "Also write the table to this file.", "file");
+        addOption(parser, "restart-minutes", "Time between two service outages.", "min", "4");
+    const auto outageSeconds =
+        addOption(parser, "outage-seconds", "Length of an outage.", "s", "20");
+    const auto killMinutes =
+        addOption(parser, "kill-minutes", "Time between two renderer kills.", "min", "3");
+    const auto port = addOption(parser, "port", "Port of the reference service.", "port", "8798");
+    const auto markdown =
+        addOption(parser, "markdown", "Also write the table to this file.", "file");
     parser.process(app);
     if (!parser.isSet(client) || !parser.isSet(devservice))
         parser.showHelp(2);

@@ -98,6 +98,18 @@ private:
     int requestsTo(const QString &path) const { return m_service->requestsTo(path); }
     QString providerSubmit(WebAxWidget *view, const QString &password);
 
+    // The remembered demo account logs in at start, and the service is gone;
+    // returns its port for bringing it back.
+    quint16 rememberDemoWithoutService()
+    {
+        const quint16 port = m_service->service().port();
+        m_service.reset();
+        SettingsStore *store = SettingsStore::instance();
+        store->saveAccount(QStringLiteral("demo"), QStringLiteral("demo123"));
+        store->setAutoLogin(true);
+        return port;
+    }
+
     std::unique_ptr<RunningDevService> m_service;
     // What drives the dialogs of one test; it ends with the test.
     std::unique_ptr<QObject> m_scope;
@@ -389,11 +401,7 @@ void TestLogin::autoLoginFromSavedValues()
 // login tries again by itself and logs in once the service answers.
 void TestLogin::autoLoginWaitsForTheService()
 {
-    const quint16 port = m_service->service().port();
-    m_service.reset();
-    SettingsStore *store = SettingsStore::instance();
-    store->saveAccount(QStringLiteral("demo"), QStringLiteral("demo123"));
-    store->setAutoLogin(true);
+    const quint16 port = rememberDemoWithoutService();
 
     LoginDlg dialog;
     auto *status = child<QLabel>(&dialog, "statusLabel");
@@ -430,11 +438,7 @@ void TestLogin::autoLoginWithARejectedPasswordEndsAsBefore()
 // login's waiting: no request is sent behind the user's back.
 void TestLogin::userTakesOverFromTheWaitingAutoLogin()
 {
-    const quint16 port = m_service->service().port();
-    m_service.reset();
-    SettingsStore *store = SettingsStore::instance();
-    store->saveAccount(QStringLiteral("demo"), QStringLiteral("demo123"));
-    store->setAutoLogin(true);
+    const quint16 port = rememberDemoWithoutService();
     LoginDlg dialog;
     dialog.show();
     auto *status = child<QLabel>(&dialog, "statusLabel");
