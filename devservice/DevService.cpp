@@ -5,11 +5,14 @@
 #include "MessageFeed.h"
 #include "PageRenderer.h"
 #include "Pictures.h"
+#include "ShareCodes.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace {
 
@@ -359,15 +362,47 @@ HttpResponse DevService::tabPage(const HttpRequest &request)
     return html(PageRenderer::render(name + QStringLiteral(".html"), values));
 }
 
+namespace {
+
+// The item a request's "url" stands for: an item link as it is, a short
+// link or share password resolved; nothing for a code that names no item.
+std::optional<PageRenderer::Values> askedItem(const HttpRequest &request)
+{
+    const QString asked = request.queryValue(QStringLiteral("url"));
+    const ShareCodes::Resolution found = ShareCodes::resolve(asked);
+    switch (found.kind) {
+    case ShareCodes::Resolution::Unknown: return std::nullopt;
+    case ShareCodes::Resolution::Item: return itemValues(found.link);
+    case ShareCodes::Resolution::NotACode: break;
+    }
+    return itemValues(asked);
+}
+
+HttpResponse notFoundPage(const HttpRequest &request)
+{
+    HttpResponse response = html(PageRenderer::render(
+        QStringLiteral("notfound.html"),
+        {{QStringLiteral("link"), request.queryValue(QStringLiteral("url"))}}));
+    response.status = 404;
+    return response;
+}
+
+} // namespace
+
 HttpResponse DevService::itemPage(const HttpRequest &request)
 {
-    return html(PageRenderer::render(QStringLiteral("item.html"),
-                                     itemValues(request.queryValue(QStringLiteral("url")))));
+    const std::optional<PageRenderer::Values> item = askedItem(request);
+    if (!item)
+        return notFoundPage(request);
+    return html(PageRenderer::render(QStringLiteral("item.html"), *item));
 }
 
 HttpResponse DevService::searchPage(const HttpRequest &request)
 {
-    PageRenderer::Values values = itemValues(request.queryValue(QStringLiteral("url")));
+    std::optional<PageRenderer::Values> item = askedItem(request);
+    if (!item)
+        return notFoundPage(request);
+    PageRenderer::Values values = *item;
     const Account *account = accountOf(request);
     values.insert(QStringLiteral("raw_account"),
                   account

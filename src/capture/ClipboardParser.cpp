@@ -2,6 +2,7 @@
 
 #include "CaptureLog.h"
 #include "ClipboardSecrecy.h"
+#include "ShareText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -72,6 +73,14 @@ bool ClipboardParser::isShopItemLink(const QString &text, const QUrl &url)
     return false;
 }
 
+QString ClipboardParser::recognisedKey(const QString &text)
+{
+    const QUrl url = linkUrl(text);
+    if (!url.isEmpty() && isShopItemLink(text, url))
+        return text.trimmed();
+    return ShareText::itemKey(text);
+}
+
 void ClipboardParser::countChange()
 {
     if (m_changeCount == 0)
@@ -100,16 +109,28 @@ void ClipboardParser::st_ClipboardDataChanged()
         return;
     QString text = data->text();
 
-    // The untrimmed text is what is compared and remembered below.
+    // The untrimmed text is what is compared and remembered below; only
+    // texts that read as an address take part in that.
     const QUrl url = linkUrl(text);
-    if (url.isEmpty())
+    if (url.isEmpty()) {
+        emitShareKey(text);
         return;
+    }
     if (text == m_lastText)
         return;
 
     if (isShopItemLink(text, url)) {
         text = text.trimmed();
         emit sl_ClipboardTextChanged(text);
+    } else {
+        emitShareKey(text);
     }
     m_lastText = text;
+}
+
+void ClipboardParser::emitShareKey(const QString &text)
+{
+    const QString key = ShareText::itemKey(text);
+    if (!key.isEmpty())
+        emit sl_ClipboardTextChanged(key);
 }

@@ -37,6 +37,8 @@ public:
 private slots:
     void recognisesCopiedLinks_data();
     void recognisesCopiedLinks();
+    void recognisesShareTexts_data();
+    void recognisesShareTexts();
     void textOnClipboardAtStartIsNotExamined();
     void secretContentIsNeverRead();
     void burstGuard_data();
@@ -107,6 +109,9 @@ void TestClipboardParser::recognisesCopiedLinks_data()
                                       "item.taobao.com%2Fitem.htm&id=123")}
         << QStringList{QStringLiteral("https://s.click.example.com/t?u=https%3A%2F%2F"
                                       "item.taobao.com%2Fitem.htm&id=123")};
+    QTest::newRow("short link twice") << QStringList{QStringLiteral("https://m.tb.cn/h.UeCfZSl"),
+                                                     QStringLiteral("https://m.tb.cn/h.UeCfZSl")}
+                                      << QStringList{QStringLiteral("https://m.tb.cn/h.UeCfZSl")};
     QTest::newRow("line break inside")
         << QStringList{QStringLiteral("https://item.taobao.com/\nitem.htm?id=5")}
         << QStringList{QStringLiteral("https://item.taobao.com/\nitem.htm?id=5")};
@@ -123,6 +128,114 @@ void TestClipboardParser::recognisesCopiedLinks()
     for (const QString &text : copied)
         copy(text);
     QCOMPARE(emitted(spy), expected);
+}
+
+void TestClipboardParser::recognisesShareTexts_data()
+{
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("expected"); // empty: nothing
+
+    const QString shortLink = QStringLiteral("https://e.tb.cn/h.Ab3dEf6hIj9kLmN?tk=Xy12Ab34Cd5");
+    const QString password = QStringLiteral("￥AbCdEfGhIjK￥");
+    const QString item = QStringLiteral("https://item.taobao.com/item.htm?id=623174277353");
+
+    // The shop apps' share texts.
+    QTest::newRow("current share text")
+        << QStringLiteral("【淘宝】退货运费险 %1 CZ0016 「304不锈钢保温杯 大容量」\n"
+                          "点击链接直接打开 或者 淘宝搜索直接打开")
+               .arg(shortLink)
+        << shortLink;
+    QTest::newRow("older share text with short link and password")
+        << QStringLiteral("【商品标题】http://m.tb.cn/h.3XYA5IW 点击链接，再选择浏览器打开；"
+                          "或复制这段描述￥AbCdEfGhIjK￥后到淘宝")
+        << "http://m.tb.cn/h.3XYA5IW";
+    QTest::newRow("code and password before the short link")
+        << "97¥ CZ3457 dSvD2AUtV8a¥ https://m.tb.cn/h.UeCfZSl 商品标题"
+        << "https://m.tb.cn/h.UeCfZSl";
+    QTest::newRow("short link alone") << "https://m.tb.cn/h.UeCfZSl"
+                                      << "https://m.tb.cn/h.UeCfZSl";
+    QTest::newRow("CRLF line ends")
+        << "【淘宝】保温杯\r\nhttps://m.tb.cn/h.UeCfZSl\r\n点击链接直接打开\r\n"
+        << "https://m.tb.cn/h.UeCfZSl";
+    QTest::newRow("chat time-stamp before the label")
+        << QStringLiteral("张三 2026/12/13 10:32:15\r\n【淘宝】退货运费险 %1 CZ0016").arg(shortLink)
+        << shortLink;
+    QTest::newRow("second-hand market share")
+        << "【闲鱼】https://m.tb.cn/h.5Pq8Xyz?tk=AbCdEfGhIjK 「九成新 自行车」 点击链接直接打开"
+        << "";
+    QTest::newRow("coupon share")
+        << "【淘宝】领券立减20元 ￥Cp2x9QwE7rT￥ https://uland.taobao.com/coupon/edetail?e=x1 "
+           "复制本条信息打开手机淘宝"
+        << "￥Cp2x9QwE7rT￥";
+
+    // Share passwords: a currency sign or an emoji next to them, or a share
+    // code near them.
+    QTest::newRow("password between yuan signs") << password << password;
+    QTest::newRow("password between euro signs") << "€AbCdEfGhIjK€" << password;
+    QTest::newRow("password between lira signs") << "₤AbCdEfGhIjK₤" << password;
+    QTest::newRow("password in brackets") << "(￥AbCdEfGhIjK￥)" << password;
+    QTest::newRow("password between dollar signs") << "$AbCdEfGhIjK$" << password;
+    QTest::newRow("password between emoji") << "👉AbCdEfGhIjK👈" << password;
+    QTest::newRow("password after an emoji with its selector")
+        << "☀️AbCdEfGhIjK 打开淘宝" << password;
+    QTest::newRow("password followed by a share code") << "0HshdpTt27g CZ3457"
+                                                       << "￥0HshdpTt27g￥";
+    QTest::newRow("share code before the password") << "CZ3457 0HshdpTt27g"
+                                                    << "￥0HshdpTt27g￥";
+    QTest::newRow("password between slashes") << "/AbCdEfGhIjK//"
+                                              << "";
+    QTest::newRow("password between spaces") << "复制 AbCdEfGhIjK 打开"
+                                             << "";
+    QTest::newRow("bare 11-character word") << "AbCdEfGhIjK"
+                                            << "";
+    QTest::newRow("bare 12-digit number") << "623174277353"
+                                          << "";
+    QTest::newRow("number between yuan signs") << "￥623174277353￥"
+                                               << "";
+    QTest::newRow("13 characters between yuan signs") << "￥AbCdEfGhIjKlM￥"
+                                                      << "";
+    QTest::newRow("model number and serial number") << "型号 AB1234 序列号 XK2039481AB"
+                                                    << "";
+
+    // Item links inside other text, cut out.
+    QTest::newRow("sentence with a link") << QStringLiteral("链接：%1，快去看看").arg(item) << item;
+    QTest::newRow("link between tabs") << QStringLiteral("保温杯\t%1\t¥59").arg(item) << item;
+    QTest::newRow("Markdown link") << QStringLiteral("[保温杯](%1)").arg(item) << item;
+    QTest::newRow("Markdown link with the link as its text")
+        << QStringLiteral("[%1](%1)").arg(item) << item;
+    QTest::newRow("trailing full stop") << QStringLiteral("看这个 %1.").arg(item) << item;
+    QTest::newRow("in corner brackets") << QStringLiteral("「%1」").arg(item) << item;
+    QTest::newRow("other address first, then the item")
+        << QStringLiteral("见 https://example.com/a 和 %1").arg(item) << item;
+    QTest::newRow("a link that is no item") << "看这个 https://www.taobao.com/ 首页"
+                                            << "";
+
+    // Item pages on the group's other hosts.
+    QTest::newRow("Tmall Global") << "https://detail.tmall.hk/hk/item.htm?id=623174277353"
+                                  << "https://detail.tmall.hk/hk/item.htm?id=623174277353";
+    QTest::newRow("pharmacy") << "https://detail.liangxinyao.com/item.htm?id=623174277353"
+                              << "https://detail.liangxinyao.com/item.htm?id=623174277353";
+    QTest::newRow("travel shop in a sentence")
+        << "机票 https://traveldetail.fliggy.com/item.htm?id=623174277353 很便宜"
+        << "https://traveldetail.fliggy.com/item.htm?id=623174277353";
+    QTest::newRow("world.taobao.com path form") << "https://world.taobao.com/item/623174277353.htm"
+                                                << "https://world.taobao.com/item/623174277353.htm";
+    QTest::newRow("Tmall Global without an item") << "https://detail.tmall.hk/hk/item.htm"
+                                                  << "";
+}
+
+// One copied text each; the original rules come first and are unchanged
+// (recognisesCopiedLinks).
+void TestClipboardParser::recognisesShareTexts()
+{
+    QFETCH(QString, copied);
+    QFETCH(QString, expected);
+    copy(QStringLiteral("start of the row"));
+    ClipboardParser parser;
+    QSignalSpy spy(&parser, &ClipboardParser::sl_ClipboardTextChanged);
+    copy(copied);
+    QCOMPARE(emitted(spy), expected.isEmpty() ? QStringList() : QStringList{expected});
+    QCOMPARE(ClipboardParser::recognisedKey(copied), expected);
 }
 
 void TestClipboardParser::textOnClipboardAtStartIsNotExamined()

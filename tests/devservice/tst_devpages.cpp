@@ -9,12 +9,14 @@
 #include "WebAxWidget.h"
 
 #include <QDesktopServices>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
 
 using BrowserTestUtil::evaluate;
 using BrowserTestUtil::loadAndWait;
+using BrowserTestUtil::waitUntil;
 
 // The reference service's pages in the client's browser widget: every page
 // calls the client as the client expects.
@@ -33,6 +35,8 @@ private slots:
     void loggedOutTabsOfferLogin();
     void lookUpPage();
     void itemPageClosesThePopup();
+    void shareCodesShowTheirItems_data();
+    void shareCodesShowTheirItems();
     void registrationReportsTheAccount();
     void unboundHomeOffersBinding();
     void userCentreReportsTheBinding();
@@ -171,6 +175,55 @@ void TestDevPages::itemPageClosesThePopup()
     QVERIFY(text.contains(QStringLiteral("天猫")));
     QVERIFY(click(QStringLiteral("a.close")));
     QTRY_COMPARE(m_calls, (QList<QPair<QString, QString>>{{"CancelMsgWindow", ""}}));
+}
+
+void TestDevPages::shareCodesShowTheirItems_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("shown"); // part of the page's text
+    QTest::newRow("demo short link") << "https://e.tb.cn/h.Ab3dEf6hIj9kLmN?tk=Xy12Ab34Cd5"
+                                     << "item.htm?id=623174277353";
+    QTest::newRow("demo password") << "￥AbCdEfGhIjK￥"
+                                   << "item.htm?id=600123456789";
+    QTest::newRow("password between euro signs") << "€AbCdEfGhIjK€"
+                                                 << "item.htm?id=600123456789";
+    QTest::newRow("any other short link") << "https://m.tb.cn/h.Zz9Yy8Xx"
+                                          << "item.htm?id=6";
+    QTest::newRow("any other password") << "￥Qw3rTy9UiOp￥"
+                                        << "item.htm?id=6";
+    QTest::newRow("short link of no item") << "https://m.tb.cn/h.NoSuchItem"
+                                           << "没有找到这件商品";
+    QTest::newRow("password of no item") << "￥NoSuchItem00￥"
+                                         << "没有找到这件商品";
+    QTest::newRow("item link as before") << "https://detail.tmall.com/item.htm?id=42"
+                                         << "https://detail.tmall.com/item.htm?id=42";
+}
+
+// The item page in the popup and the search page in the browser read short
+// links and share passwords, the same item every time.
+void TestDevPages::shareCodesShowTheirItems()
+{
+    QFETCH(QString, asked);
+    QFETCH(QString, shown);
+    m_view->resize(297, 170);
+    const QString query =
+        QStringLiteral("?url=") + QString::fromLatin1(QUrl::toPercentEncoding(asked));
+    QStringList texts, log;
+    QObject logging;
+    connect(m_service.get(), &DevService::requestLogged, &logging,
+            [&log](const QString &line) { log << line; });
+    for (const char *page : {"/client2/item.html", "/search.html", "/client2/item.html"}) {
+        QSignalSpy complete(m_view.get(), &WebAxWidget::DocumentComplete);
+        m_view->dynamicCall("Navigate(const QString&)", url(page + query));
+        QVERIFY(waitUntil([&] { return !complete.isEmpty(); }, 20000));
+        texts << evaluate(*m_view, QStringLiteral("document.body.innerText")).toString();
+    }
+    for (const QString &text : texts)
+        QVERIFY2(text.contains(shown), qPrintable(text));
+    QCOMPARE(texts[2], texts[0]); // the same item again
+    // A code of no item is answered as missing.
+    const QString status = shown.startsWith(QStringLiteral("没有")) ? " 404" : " 200";
+    QCOMPARE(log.filter(QStringLiteral("/client2/item.html")).first().right(4), status);
 }
 
 void TestDevPages::registrationReportsTheAccount()
