@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kStartTimeoutMs = 60000;
 constexpr int kSampleEveryMs = 10000;
+constexpr qint64 kTrendEveryMs = 5 * 60000;
 // After the last copy: long enough for a page that waits on its longest retry.
 constexpr int kGraceMs = 45000;
 // A renderer killed while the service is away: the pages come back after
@@ -102,7 +103,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         const qint64 end = qint64(m_options.minutes) * 60000;
-        qint64 nextCopy = 0, nextSample = 0;
+        qint64 nextCopy = 0, nextSample = 0, nextTrend = kTrendEveryMs;
         qint64 nextRestart = qint64(m_options.restartMinutes) * 60000;
         qint64 nextKill = qint64(m_options.killMinutes) * 60000;
         qint64 serviceBackAt = -1;
@@ -131,7 +132,12 @@ public:
                 nextCopy += qint64(m_options.copySeconds) * 1000;
             }
             if (now >= nextSample) {
-                m_largestPss = qMax(m_largestPss, pssMib());
+                const double pss = pssMib();
+                m_largestPss = qMax(m_largestPss, pss);
+                if (now >= nextTrend) {
+                    m_trend << pss;
+                    nextTrend += kTrendEveryMs;
+                }
                 nextSample += kSampleEveryMs;
             }
             sleepMs(200);
@@ -199,9 +205,17 @@ public:
                     QStringLiteral("%1; %2").arg(m_kills.size()).arg(pagesBack()));
         text += row(QStringLiteral("message fetches (every %1 s)").arg(m_options.messageSeconds),
                     QString::number(serviceLines(QStringLiteral("/client/usermsg.html"), 0)));
+        // Every popup window that appeared: the link popups, and the message
+        // popups, which stay until the mouse has been over them.
+        text += row(QStringLiteral("popup windows shown (link and message popups)"),
+                    QString::number(m_client.linesWith(QStringLiteral("popup shown"), 0)));
         text += row(QStringLiteral("PSS at the start (MiB)"), mibText(m_startPss));
         text += row(QStringLiteral("PSS after the first link (MiB)"), mibText(m_pssAfterFirst));
         text += row(QStringLiteral("PSS after 30 links (MiB)"), mibText(m_pssAfterThirty));
+        QStringList trend;
+        for (double pss : m_trend)
+            trend << mibText(pss);
+        text += row(QStringLiteral("PSS every 5 minutes (MiB)"), trend.join(QStringLiteral(", ")));
         text += row(QStringLiteral("PSS at the end (MiB)"), mibText(m_endPss));
         text += row(QStringLiteral("largest PSS (MiB)"), mibText(m_largestPss));
         return text;
@@ -308,6 +322,7 @@ private:
     double m_pssAfterThirty = 0;
     double m_endPss = 0;
     double m_largestPss = 0;
+    QList<double> m_trend;
 };
 
 } // namespace
