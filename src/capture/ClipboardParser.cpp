@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -47,8 +48,31 @@ ClipboardParser::ClipboardParser(QObject *parent)
     : QObject(parent)
     , m_clipboard(QGuiApplication::clipboard())
     , m_clock([] { return QDateTime::currentDateTime(); })
+    , m_deafTimer(new QTimer(this))
 {
-    connect(m_clipboard, &QClipboard::dataChanged, this, &ClipboardParser::st_ClipboardDataChanged);
+    m_deafTimer->setSingleShot(true);
+    m_deafTimer->setInterval(kDeafMs);
+    connect(m_deafTimer, &QTimer::timeout, this, [this] {
+        qCInfo(lcCapture) << "Watching the clipboard again";
+        listen(true);
+    });
+    listen(true);
+}
+
+void ClipboardParser::setDeafInterval(int milliseconds)
+{
+    m_deafTimer->setInterval(milliseconds);
+}
+
+void ClipboardParser::listen(bool on)
+{
+    if (on) {
+        connect(m_clipboard, &QClipboard::dataChanged, this,
+                &ClipboardParser::st_ClipboardDataChanged, Qt::UniqueConnection);
+    } else {
+        disconnect(m_clipboard, &QClipboard::dataChanged, this,
+                   &ClipboardParser::st_ClipboardDataChanged);
+    }
 }
 
 QUrl ClipboardParser::linkUrl(const QString &text)
@@ -89,13 +113,13 @@ void ClipboardParser::countChange()
     if (m_changeCount < kBurstSize)
         return;
     m_burstCheck = m_clock();
-    if (m_burstStart.secsTo(m_burstCheck) > kBurstSpanSeconds) {
-        m_changeCount = 0;
-    } else {
+    m_changeCount = 0;
+    if (m_burstStart.secsTo(m_burstCheck) <= kBurstSpanSeconds) {
         qCInfo(lcCapture) << kBurstSize << "clipboard changes within" << kBurstSpanSeconds
-                          << "seconds; no longer watching the clipboard";
-        disconnect(m_clipboard, &QClipboard::dataChanged, this,
-                   &ClipboardParser::st_ClipboardDataChanged);
+                          << "seconds; not watching the clipboard for"
+                          << m_deafTimer->interval() / 1000 << "seconds";
+        listen(false);
+        m_deafTimer->start();
     }
 }
 

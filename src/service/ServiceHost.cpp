@@ -41,6 +41,8 @@ QString encodeParameter(const QString &value)
 
 QString withToken(const QString &address, const QString &token)
 {
+    if (!ServiceHost::isServiceAddress(QUrl(address, QUrl::TolerantMode)))
+        return address;
     const qsizetype hash = address.indexOf(QLatin1Char('#'));
     const QString beforeFragment = hash < 0 ? address : address.left(hash);
     const QString fragment = hash < 0 ? QString() : address.mid(hash);

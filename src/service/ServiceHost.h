@@ -26,7 +26,10 @@ namespace ServiceUrl {
 QString encodeParameter(const QString &value);
 
 // The address with "token=" and the percent-encoded token added to its
-// query ("?" or "&" as the address needs), in front of any fragment.
+// query ("?" or "&" as the address needs), in front of any fragment, when it
+// is on the service (ServiceHost::isServiceAddress); any other address comes
+// back as it is, so that the user's token never travels to another site.
+// Every address that carries the token is made here.
 QString withToken(const QString &address, const QString &token);
 
 QUrl login(const QString &username, const QString &password);

@@ -10,6 +10,9 @@
 namespace {
 
 const QString kLink = QStringLiteral("https://item.taobao.com/item.htm?id=520813250866");
+// How long a flood stops the listening in the tests (a minute in the program).
+constexpr int kDeafMs = 200;
+
 const QString kOtherLink = QStringLiteral("https://detail.tmall.com/item.htm?id=42&spm=a1z10");
 
 QStringList emitted(const QSignalSpy &spy)
@@ -293,6 +296,7 @@ void TestClipboardParser::burstGuard()
     QDateTime now = start;
     ClipboardParser parser;
     parser.setClock([&now] { return now; });
+    parser.setDeafInterval(kDeafMs);
     QSignalSpy spy(&parser, &ClipboardParser::sl_ClipboardTextChanged);
 
     const auto link = [](int n) {
@@ -313,11 +317,22 @@ void TestClipboardParser::burstGuard()
     if (listensAfterwards)
         expected << link(101);
     QCOMPARE(emitted(spy), expected);
+    if (listensAfterwards)
+        return;
 
-    // Deaf is for good; listening goes on with a fresh count.
-    now = now.addSecs(3600);
+    // Deaf for the interval, then listening with a fresh count.
+    QTest::qWait(kDeafMs + 100);
+    now = now.addSecs(60);
     copy(link(102));
-    QCOMPARE(spy.count(), expected.size() + (listensAfterwards ? 1 : 0));
+    expected << link(102);
+    QCOMPARE(emitted(spy), expected);
+    for (int n = 103; n < 202; ++n)
+        copy(QStringLiteral("word %1").arg(n)); // 99 more: 100 with the link
+    copy(link(202));
+    QCOMPARE(emitted(spy), expected); // a new flood: deaf again
+    QTest::qWait(kDeafMs + 100);
+    copy(link(203));
+    QCOMPARE(emitted(spy), expected << link(203));
 }
 
 QTEST_MAIN(TestClipboardParser)

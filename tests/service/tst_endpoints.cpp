@@ -289,6 +289,8 @@ void TestEndpoints::tokenInAddresses()
     QFETCH(QString, address);
     QFETCH(QString, token);
     QFETCH(QString, result);
+    qputenv("REBATO_SERVICE_HOST", "h");
+    const auto restore = qScopeGuard([] { qunsetenv("REBATO_SERVICE_HOST"); });
     QCOMPARE(ServiceUrl::withToken(address, token), result);
     // The service reads the token back as it was.
     if (!token.isEmpty()) {
@@ -327,6 +329,16 @@ void TestEndpoints::serviceAddresses_data()
                                           << "http://rebate.example.com@evil.example/" << false;
     QTest::newRow("file") << "rebate.example.com"
                           << "file:///etc/passwd" << false;
+    QTest::newRow("service as user info, with a port")
+        << "127.0.0.1:8765"
+        << "http://127.0.0.1:8765@evil.example/" << false;
+    QTest::newRow("service name in the path")
+        << "rebate.example.com"
+        << "http://evil.example/rebate.example.com/a" << false;
+    QTest::newRow("javascript") << "rebate.example.com"
+                                << "javascript:alert(1)" << false;
+    QTest::newRow("scheme in upper case") << "rebate.example.com"
+                                          << "HTTP://rebate.example.com/a" << true;
     QTest::newRow("empty") << "rebate.example.com"
                            << "" << false;
 }
@@ -339,6 +351,13 @@ void TestEndpoints::serviceAddresses()
     qputenv("REBATO_SERVICE_HOST", host.toLatin1());
     const auto restore = qScopeGuard([] { qunsetenv("REBATO_SERVICE_HOST"); });
     QCOMPARE(ServiceHost::isServiceAddress(QUrl(address)), onService);
+    // Only an address on the service gets the user's token; any other comes
+    // back untouched.
+    const QString withToken = ServiceUrl::withToken(address, QStringLiteral("t0k"));
+    if (onService)
+        QCOMPARE(QUrlQuery(QUrl(withToken)).queryItemValue(QStringLiteral("token")), "t0k");
+    else
+        QCOMPARE(withToken, address);
 }
 
 QTEST_MAIN(TestEndpoints)

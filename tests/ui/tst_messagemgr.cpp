@@ -327,9 +327,12 @@ void TestMessageMgr::notifyTime()
 
 void TestMessageMgr::popupsInQueueOrder()
 {
-    m_server->setRoute(kMessagePath, json(envelope(3, {news("N1", "http://h/news/1.html"),
+    // Only addresses on the service get the user's token.
+    const QByteArray onService = m_server->url(QStringLiteral("/news/1.html")).toLatin1();
+    const QByteArray withQuery = m_server->url(QStringLiteral("/n?a=1&b=2")).toLatin1();
+    m_server->setRoute(kMessagePath, json(envelope(3, {news("N1", onService),
                                                        error("E1", "http://h/err.html?id=7"),
-                                                       news("N2", "http://h/n?a=1&b=2")})));
+                                                       news("N2", withQuery)})));
     const int popupMs = 50;
     MessageMgr manager;
     manager.setIntervals(kNoPollMs, popupMs);
@@ -352,9 +355,9 @@ void TestMessageMgr::popupsInQueueOrder()
         QString picture; // skin file, or empty for none
     };
     const QList<Expected> expected{
-        {"N1", "about N1", "http://h/news/1.html?token=tk-9", ""},
-        {"", "E1", "http://h/err.html?id=7&token=tk-9", "error.png"},
-        {"N2", "about N2", "http://h/n?a=1&b=2&token=tk-9", ""},
+        {"N1", "about N1", QString::fromLatin1(onService) + "?token=tk-9", ""},
+        {"", "E1", "http://h/err.html?id=7", "error.png"},
+        {"N2", "about N2", QString::fromLatin1(withQuery) + "&token=tk-9", ""},
     };
     for (int i = 0; i < expected.size(); ++i) {
         MessagePopupEx *popup = m_shown.at(i);
@@ -401,7 +404,8 @@ void TestMessageMgr::notifyWaitsForItsPicture()
     MessagePopupEx *popup = m_shown.first();
     QCOMPARE(title(popup)->text(), QStringLiteral("T"));
     QCOMPARE(text(popup)->toPlainText(), QStringLiteral("about T"));
-    QCOMPARE(popup->lookUpUrl(), QUrl(QStringLiteral("http://h/notify.html?token=tk")));
+    // Another site's address gets no token.
+    QCOMPARE(popup->lookUpUrl(), QUrl(QStringLiteral("http://h/notify.html")));
     QVERIFY(!icon(popup)->isHidden());
     QImage served;
     QVERIFY(served.loadFromData(picture));
