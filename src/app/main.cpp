@@ -4,6 +4,7 @@
 #include "SkinStyleSheet.h"
 #include "TerminationWatcher.h"
 
+#include <QIcon>
 #include <QPointer>
 
 #include <memory>
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
 
     // A tray program: closing its last window does not end it.
     app.setQuitOnLastWindowClosed(false);
+    app.setWindowIcon(QIcon(QStringLiteral(":/res/windowIcon.png")));
     app.setStyleSheet(loadSkinStyleSheet(QCoreApplication::applicationDirPath()));
 
     auto mainWindow = std::make_unique<MainWindow>();

@@ -21,6 +21,7 @@ UserCenterDlg::UserCenterDlg(QWidget *parent)
     ui->setupUi(this);
     setResizeEnable(false);
     m_titleBar->setText(QString());
+    setProductTitle(tr("个人中心"));
 
     m_freshButton->setObjectName(QStringLiteral("title_freshBtn"));
     m_quitButton->setObjectName(QStringLiteral("title_quitBtn"));

@@ -15,6 +15,7 @@ WebRegsiter::WebRegsiter(QWidget *parent)
     ui->setupUi(this);
     setResizeEnable(false);
     m_titleBar->setText(tr("新用户注册"));
+    setProductTitle(tr("新用户注册"));
     ui->axWidget->callControl(QStringLiteral("Navigate(const QString&)"),
                               ServiceHost::url(ServicePath::kRegister));
     connect(ui->axWidget->clientCall(), &ClientCall::CppCall, this, &WebRegsiter::CppCall);

@@ -19,6 +19,11 @@ void SDialog::setResizeEnable(bool enable)
     m_resizer->setEnabled(enable);
 }
 
+void SDialog::setProductTitle(const QString &what)
+{
+    setWindowTitle(tr("%1 - 瑞返宝").arg(what));
+}
+
 void SDialog::closeWindow()
 {
     reject();

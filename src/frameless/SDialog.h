@@ -17,6 +17,10 @@ public:
 
     void setResizeEnable(bool enable);
 
+    // The title the desktop shows (task bar, window switcher, screen
+    // readers): what the window is, then the product's name.
+    void setProductTitle(const QString &what);
+
     // Where the title bar's close button ends; rejects the dialog unless a
     // derived dialog decides otherwise.
     virtual void closeWindow();

@@ -14,6 +14,7 @@ SMessageBox::SMessageBox(QWidget *parent)
     , m_ok(new QPushButton(tr("确定"), this))
 {
     setObjectName(QStringLiteral("SMessageBox"));
+    setProductTitle(tr("提示"));
     setResizeEnable(false);
     m_icon->setObjectName(QStringLiteral("messageIconLabel"));
     m_icon->setFixedSize(40, 40);
@@ -44,6 +45,7 @@ SMessageBox::SMessageBox(QWidget *parent)
 void SMessageBox::setTitle(const QString &title)
 {
     m_titleBar->setText(title);
+    setProductTitle(title.isEmpty() ? tr("提示") : title);
 }
 
 void SMessageBox::setText(const QString &text)

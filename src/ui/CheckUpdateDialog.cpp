@@ -24,6 +24,7 @@ CheckUpdateDialog::CheckUpdateDialog(QWidget *parent)
     setWindowFlags(windowFlags() | Qt::Drawer);
     setResizeEnable(false);
     m_titleBar->setText(tr("软件更新"));
+    setProductTitle(tr("软件更新"));
     ui->installBtn->hide();
 
     WebService *service = WebService::instance();

@@ -13,6 +13,7 @@ FCloseQuestionDlg::FCloseQuestionDlg(QWidget *parent)
     setResizeEnable(false);
     ui->iconLabel->setPixmap(QPixmap(skinFile(QStringLiteral("sysmessagebox_warningFile.png"))));
     m_titleBar->setText(tr("退出瑞返宝"));
+    setProductTitle(tr("退出"));
 
     const int closeMode = SettingsStore::instance()->closeMode();
     if (closeMode == 0)

@@ -28,6 +28,7 @@ LoginDlg::LoginDlg(QWidget *parent)
     setWindowFlags(windowFlags() | Qt::Drawer | Qt::WindowStaysOnTopHint);
     setResizeEnable(false);
     m_titleBar->setText(QString());
+    setProductTitle(tr("登录"));
 
     SettingsStore *store = SettingsStore::instance();
     QString user, password;

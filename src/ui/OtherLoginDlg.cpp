@@ -21,6 +21,7 @@ OtherLoginDlg::OtherLoginDlg(QWidget *parent, int type)
     ui->setupUi(this);
     setResizeEnable(false);
     m_titleBar->setText(tr("第三方登录"));
+    setProductTitle(tr("第三方登录"));
     ui->WebBrowser->hide();
 
     QString page;

@@ -16,7 +16,8 @@ PopupBase::PopupBase(const QString &title)
     : SDialog(nullptr)
     , m_closeTimer(new QTimer(this))
 {
-    setWindowFlags(Qt::Drawer | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A tool window: kept out of the task bar and the window switcher.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     // A popup appears while the user works elsewhere: it does not take the
     // keyboard from the window they are typing in.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -24,6 +25,7 @@ PopupBase::PopupBase(const QString &title)
     setAttribute(Qt::WA_DeleteOnClose);
     setResizeEnable(false);
     m_titleBar->setText(title);
+    setProductTitle(title);
     m_closeTimer->setObjectName(QStringLiteral("closeTimer"));
     m_closeTimer->setSingleShot(true);
     connect(m_closeTimer, &QTimer::timeout, this, &PopupBase::st_displayDone);

@@ -13,6 +13,7 @@ SettingDlg::SettingDlg(QWidget *parent)
     setResizeEnable(false);
     ui->btn_apply->setEnabled(false);
     m_titleBar->setText(QString());
+    setProductTitle(tr("设置"));
     // Kept in the store and saved, but not offered.
     ui->autoHideCheckBox->hide();
     ui->WindowTopcheckBox->hide();

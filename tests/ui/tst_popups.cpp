@@ -13,6 +13,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <memory>
+
 class TestPopups : public QObject
 {
     Q_OBJECT
@@ -34,6 +36,8 @@ private slots:
     void ctrlSLooksUp();
     void onlyCancelMsgWindowCloses();
     void titleBarCloseDeletes();
+    void popupsAreToolWindowsWithTitles_data();
+    void popupsAreToolWindowsWithTitles();
     void messagePopupShowsWhatItIsGiven_data();
     void messagePopupShowsWhatItIsGiven();
 
@@ -235,6 +239,33 @@ void TestPopups::titleBarCloseDeletes()
     deleteLater();
     QVERIFY(popup.isNull());
     QVERIFY(m_opened.urls.isEmpty());
+}
+
+void TestPopups::popupsAreToolWindowsWithTitles_data()
+{
+    QTest::addColumn<bool>("linkPopup");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("link popup") << true << "复制链接成功,去购物拿返利 - 瑞返宝";
+    QTest::newRow("message popup") << false << "消息提醒 - 瑞返宝";
+}
+
+// The desktop shows the popups by a real name, keeps them out of the task
+// bar and the window switcher, and they do not take the keyboard.
+void TestPopups::popupsAreToolWindowsWithTitles()
+{
+    QFETCH(bool, linkPopup);
+    QFETCH(QString, title);
+    std::unique_ptr<PopupBase> popup;
+    if (linkPopup)
+        popup = std::make_unique<MessagePopup>();
+    else
+        popup = std::make_unique<MessagePopupEx>();
+    QCOMPARE(popup->windowTitle(), title);
+    const Qt::WindowFlags flags = popup->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(popup->testAttribute(Qt::WA_ShowWithoutActivating));
 }
 
 void TestPopups::messagePopupShowsWhatItIsGiven_data()
