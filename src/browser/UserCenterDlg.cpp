@@ -2,6 +2,7 @@
 #include "ui_UserCenterDlg.h"
 
 #include "ClientCall.h"
+#include "ControlName.h"
 #include "JsonParser.h"
 #include "SWebBrowser.h"
 #include "ServiceHost.h"
@@ -31,6 +32,8 @@ UserCenterDlg::UserCenterDlg(QWidget *parent)
         custom->addWidget(button);
     }
     custom->setContentsMargins(0, 3, 40, 0);
+    nameControl(m_freshButton, tr("刷新"));
+    nameControl(m_quitButton, tr("退出登录"));
     connect(m_freshButton, &QPushButton::clicked, this, &UserCenterDlg::st_fresh);
     connect(m_quitButton, &QPushButton::clicked, this, &UserCenterDlg::st_quit);
 

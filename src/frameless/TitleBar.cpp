@@ -1,5 +1,7 @@
 #include "TitleBar.h"
 
+#include "ControlName.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,10 +30,10 @@ TitleBar::TitleBar(QWidget *parent)
     m_customFrame->setLayout(new QHBoxLayout);
     m_customFrame->layout()->setContentsMargins(0, 0, 0, 0);
     m_miniBtn->setObjectName(QStringLiteral("miniBtn"));
-    m_miniBtn->setToolTip(tr("最小化"));
+    nameControl(m_miniBtn, tr("最小化"));
     m_miniBtn->hide();
     m_closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    m_closeBtn->setToolTip(tr("关闭"));
+    nameControl(m_closeBtn, tr("关闭"));
     for (QPushButton *button : {m_miniBtn, m_closeBtn}) {
         button->setFixedSize(kButtonSize, kButtonSize);
         button->setFocusPolicy(Qt::NoFocus);

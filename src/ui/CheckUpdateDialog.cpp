@@ -1,6 +1,7 @@
 #include "CheckUpdateDialog.h"
 #include "ui_CheckUpdateDialog.h"
 
+#include "ControlName.h"
 #include "InstallerLauncher.h"
 #include "JsonParser.h"
 #include "ReplyText.h"
@@ -21,6 +22,8 @@ CheckUpdateDialog::CheckUpdateDialog(QWidget *parent)
     , ui(new Ui::CheckUpdateDialog)
 {
     ui->setupUi(this);
+    nameControl(ui->installBtn, tr("立即更新"));
+    nameControl(ui->cancelBtn, tr("取消"));
     setWindowFlags(windowFlags() | Qt::Drawer);
     setResizeEnable(false);
     m_titleBar->setText(tr("软件更新"));

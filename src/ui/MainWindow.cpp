@@ -6,6 +6,7 @@
 #include "ClickedLabel.h"
 #include "ClientCall.h"
 #include "ClipboardParser.h"
+#include "ControlName.h"
 #include "MessageMgr.h"
 #include "SWebBrowser.h"
 #include "ServiceHost.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/res/windowIcon.png")));
     addTitleBarWidgets();
 
+    nameControls();
     createActions();
     buildMainMenu(false);
     buildTrayMenu(false);
@@ -108,6 +110,21 @@ void MainWindow::showEvent(QShowEvent *event)
     Timing::mark("main window shown");
 }
 
+// The tab, navigation and service buttons are pictures: a screen reader and
+// the tooltip need their names.
+void MainWindow::nameControls()
+{
+    const std::pair<QWidget *, QString> names[] = {
+        {ui->FirstTabButton, tr("折扣")}, {ui->SecondTabButton, tr("特卖")},
+        {ui->ThirdTabButton, tr("商城")}, {ui->FourthTabButton, tr("个人中心")},
+        {ui->FifthTabButton, tr("帮助")}, {ui->btn_customService, tr("客服")},
+        {ui->btn_back, tr("后退")},       {ui->btn_forward, tr("前进")},
+        {ui->btn_fresh, tr("刷新")},
+    };
+    for (const auto &[control, name] : names)
+        nameControl(control, name);
+}
+
 void MainWindow::addTitleBarWidgets()
 {
     QLayout *layout = m_titleBar->getCustomFrame()->layout();
@@ -115,6 +132,7 @@ void MainWindow::addTitleBarWidgets()
     m_loginButton = new QPushButton;
     m_loginButton->setObjectName(QStringLiteral("title_loginBtn"));
     m_loginButton->setCursor(Qt::PointingHandCursor);
+    nameControl(m_loginButton, tr("登录"));
     connect(m_loginButton, &QPushButton::clicked, this, &MainWindow::st_login);
     layout->addWidget(m_loginButton);
 
@@ -139,6 +157,7 @@ void MainWindow::addTitleBarWidgets()
     m_menuButton = new QPushButton;
     m_menuButton->setObjectName(QStringLiteral("title_menuBtn"));
     m_menuButton->setCursor(Qt::PointingHandCursor);
+    nameControl(m_menuButton, tr("菜单"));
     connect(m_menuButton, &QPushButton::clicked, this, &MainWindow::st_showMainMenu);
     layout->addWidget(m_menuButton);
 

@@ -99,6 +99,7 @@ private:
     };
 
     void addTitleBarWidgets();
+    void nameControls();
     void createActions();
     void buildMainMenu(bool withChangeUser);
     void buildTrayMenu(bool withChangeUser);

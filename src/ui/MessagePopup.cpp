@@ -2,6 +2,7 @@
 #include "ui_MessagePopup.h"
 
 #include "ClientCall.h"
+#include "ControlName.h"
 #include "SWebBrowser.h"
 #include "ServiceHost.h"
 #include "ServicePaths.h"
@@ -11,6 +12,7 @@ MessagePopup::MessagePopup()
     , ui(new Ui::MessagePopup)
 {
     ui->setupUi(this);
+    nameControl(ui->lookUpBtn, tr("查询返利"));
     placeAtScreenCorner();
     connect(ui->axWidget->clientCall(), &ClientCall::CppCall, this, &MessagePopup::CppCall);
 }

@@ -1,11 +1,14 @@
 #include "MessagePopupEx.h"
 #include "ui_MessagePopupEx.h"
 
+#include "ControlName.h"
+
 MessagePopupEx::MessagePopupEx()
     : PopupBase(tr("消息提醒"))
     , ui(new Ui::MessagePopupEx)
 {
     ui->setupUi(this);
+    nameControl(ui->lookUpBtn, tr("查看详情"));
     placeAtScreenCorner();
     ui->iconLabel->hide();
     ui->textEdit->hide();

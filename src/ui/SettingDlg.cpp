@@ -1,6 +1,7 @@
 #include "SettingDlg.h"
 #include "ui_SettingDlg.h"
 
+#include "ControlName.h"
 #include "SettingsStore.h"
 #include "TitleBar.h"
 
@@ -9,6 +10,7 @@ SettingDlg::SettingDlg(QWidget *parent)
     , ui(new Ui::SettingDlg)
 {
     ui->setupUi(this);
+    nameControl(ui->btn_confirm, tr("确定"));
     setWindowFlags(windowFlags() | Qt::Drawer);
     setResizeEnable(false);
     ui->btn_apply->setEnabled(false);
