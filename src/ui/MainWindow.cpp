@@ -24,7 +24,9 @@
 #include <QDesktopServices>
 #include <QPushButton>
 #include <QSet>
+#include <QShortcut>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -57,6 +59,7 @@ MainWindow::MainWindow(QWidget *parent)
     addTitleBarWidgets();
 
     nameControls();
+    createShortcuts();
     createActions();
     buildMainMenu(false);
     buildTrayMenu(false);
@@ -123,6 +126,32 @@ void MainWindow::nameControls()
     };
     for (const auto &[control, name] : names)
         nameControl(control, name);
+}
+
+// Ctrl+1…5 and Ctrl+(Shift+)Tab pick tabs as their buttons do; F5 refreshes,
+// Alt+Left and Alt+Right go back and forward when the buttons allow it.
+void MainWindow::createShortcuts()
+{
+    const QList<QToolButton *> tabs{ui->FirstTabButton, ui->SecondTabButton, ui->ThirdTabButton,
+                                    ui->FourthTabButton, ui->FifthTabButton};
+    for (int i = 0; i < tabs.size(); ++i) {
+        auto *pick = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)), this);
+        connect(pick, &QShortcut::activated, tabs[i], &QAbstractButton::click);
+    }
+    const auto step = [this, tabs](int by) {
+        const int count = int(tabs.size());
+        tabs[(ui->stackedWidget->currentIndex() + by + count) % count]->click();
+    };
+    const auto add = [this](QKeySequence keys, const std::function<void()> &action) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_Tab), [step] { step(1); });
+    // Shift+Tab arrives as Backtab, with or without the Shift.
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [step] { step(-1); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Backtab), [step] { step(-1); });
+    add(QKeySequence(Qt::Key_F5), [this] { ui->btn_fresh->click(); });
+    add(QKeySequence(Qt::ALT | Qt::Key_Left), [this] { ui->btn_back->click(); });
+    add(QKeySequence(Qt::ALT | Qt::Key_Right), [this] { ui->btn_forward->click(); });
 }
 
 void MainWindow::addTitleBarWidgets()

@@ -100,6 +100,7 @@ private:
 
     void addTitleBarWidgets();
     void nameControls();
+    void createShortcuts();
     void createActions();
     void buildMainMenu(bool withChangeUser);
     void buildTrayMenu(bool withChangeUser);

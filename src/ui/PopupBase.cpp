@@ -55,6 +55,11 @@ void PopupBase::closeWindow()
     st_displayDone();
 }
 
+void PopupBase::reject()
+{
+    st_displayDone();
+}
+
 void PopupBase::showEvent(QShowEvent *event)
 {
     SDialog::showEvent(event);

@@ -26,6 +26,8 @@ public:
     void setCloseDelay(int milliseconds) { m_closeDelayMs = milliseconds; }
 
     void closeWindow() override;
+    // Escape, as in every dialog: the popup closes for good.
+    void reject() override;
 
 signals:
     void sl_lookUp();

@@ -52,6 +52,8 @@ private slots:
     void copiedLinkPopsThePopup();
     void popupCloseLinkClosesIt();
     void killedRendererBringsBackEveryPage();
+    void keyboardShortcuts_data();
+    void keyboardShortcuts();
     void twoLinksGiveOnePopupWithTheSecond_data();
     void twoLinksGiveOnePopupWithTheSecond();
     void copiedLinkFillsTheSearchBox_data();
@@ -324,6 +326,34 @@ void TestMainWindow::popupCloseLinkClosesIt()
     evaluate(*page, QStringLiteral("document.querySelector('a.close').click()"));
     QTRY_VERIFY(popup.isNull());
     QVERIFY(m_opened.urls.isEmpty());
+}
+
+void TestMainWindow::keyboardShortcuts_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("tab"); // shown afterwards
+    QTest::newRow("Ctrl+2") << int(Qt::Key_2) << int(Qt::ControlModifier) << 1;
+    QTest::newRow("Ctrl+5") << int(Qt::Key_5) << int(Qt::ControlModifier) << 4;
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << 1;
+    QTest::newRow("Ctrl+Shift+Tab")
+        << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << 4;
+    QTest::newRow("F5 refreshes") << int(Qt::Key_F5) << 0 << 0;
+}
+
+void TestMainWindow::keyboardShortcuts()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, tab);
+    createWindow();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTRY_COMPARE(requestsFor(QStringLiteral("/client2/zhe.html")), 1);
+    QTest::keyClick(m_window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), tab);
+    if (key == Qt::Key_F5)
+        QTRY_COMPARE(requestsFor(QStringLiteral("/client2/zhe.html")), 2);
 }
 
 // The tabs and the link popup share one renderer: when it dies, every one

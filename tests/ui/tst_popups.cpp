@@ -36,6 +36,7 @@ private slots:
     void ctrlSLooksUp();
     void onlyCancelMsgWindowCloses();
     void titleBarCloseDeletes();
+    void escapeCloses();
     void popupsAreToolWindowsWithTitles_data();
     void popupsAreToolWindowsWithTitles();
     void messagePopupShowsWhatItIsGiven_data();
@@ -236,6 +237,17 @@ void TestPopups::titleBarCloseDeletes()
     popup->showPopup(false);
     QCOMPARE(popup->findChild<TitleBar *>()->text(), QStringLiteral("消息提醒"));
     QTest::mouseClick(popup->findChild<TitleBar *>()->getCloseBtn(), Qt::LeftButton);
+    deleteLater();
+    QVERIFY(popup.isNull());
+    QVERIFY(m_opened.urls.isEmpty());
+}
+
+void TestPopups::escapeCloses()
+{
+    QPointer<MessagePopupEx> popup = new MessagePopupEx;
+    popup->showPopup(false);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QVERIFY(!popup->isVisible());
     deleteLater();
     QVERIFY(popup.isNull());
     QVERIFY(m_opened.urls.isEmpty());
