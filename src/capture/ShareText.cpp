@@ -15,14 +15,20 @@ constexpr qsizetype kShareCodeReach = 3;
 // The brackets and punctuation that surround links in share texts.
 bool endsLink(QChar c)
 {
+    if (c.unicode() < 0x80)
+        return c.isSpace();
     static const QString enders = QStringLiteral("，。；「」【】（）");
     return c.isSpace() || enders.contains(c);
 }
 
+bool isAsciiAlnum(char16_t u)
+{
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
 bool isAsciiAlnum(QChar c)
 {
-    const char16_t u = c.unicode();
-    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+    return isAsciiAlnum(c.unicode());
 }
 
 bool isEmoji(char32_t c)
@@ -58,7 +64,9 @@ char32_t codePointAt(QStringView text, qsizetype at)
 // A currency sign (￥ ¥ € ₤ $ and their kin) or an emoji.
 bool marksPassword(char32_t c)
 {
-    return c != 0 && (QChar::category(c) == QChar::Symbol_Currency || isEmoji(c));
+    if (c < 0x80)
+        return c == '$';
+    return QChar::category(c) == QChar::Symbol_Currency || isEmoji(c);
 }
 
 // Two capital letters and three or four digits, as a whole run.
@@ -73,6 +81,23 @@ bool isShareCode(QStringView run)
             return false;
     }
     return true;
+}
+
+bool containsShareCode(QStringView text)
+{
+    qsizetype at = 0;
+    while (at < text.size()) {
+        if (!isAsciiAlnum(text[at])) {
+            ++at;
+            continue;
+        }
+        const qsizetype start = at;
+        while (at < text.size() && isAsciiAlnum(text[at]))
+            ++at;
+        if (isShareCode(text.mid(start, at - start)))
+            return true;
+    }
+    return false;
 }
 
 // Whether a share code stands within reach before `start` or after `end`,
@@ -100,15 +125,54 @@ bool shareCodeNear(QStringView text, qsizetype start, qsizetype end)
     return at < start && isShareCode(text.mid(runStart, at - runStart));
 }
 
+// Where the next "http://" or "https://" (in any case) starts, or -1. It
+// looks for "://" and then at the scheme before it, so that the text is read
+// once however many addresses it holds.
 qsizetype findScheme(QStringView text, qsizetype from)
 {
-    const qsizetype http = text.indexOf(u"http://", from, Qt::CaseInsensitive);
-    const qsizetype https = text.indexOf(u"https://", from, Qt::CaseInsensitive);
-    if (http < 0)
-        return https;
-    if (https < 0)
-        return http;
-    return qMin(http, https);
+    for (qsizetype colon = text.indexOf(u"://", from); colon >= 0;
+         colon = text.indexOf(u"://", colon + 3)) {
+        if (colon >= from + 5 && text.mid(colon - 5, 5).compare(u"https", Qt::CaseInsensitive) == 0)
+            return colon - 5;
+        if (colon >= from + 4 && text.mid(colon - 4, 4).compare(u"http", Qt::CaseInsensitive) == 0)
+            return colon - 4;
+    }
+    return -1;
+}
+
+QStringView linkViewAt(QStringView text, qsizetype from)
+{
+    qsizetype end = from;
+    while (end < text.size() && !endsLink(text[end]))
+        ++end;
+    QStringView link = text.mid(from, end - from);
+    const qsizetype markdown = link.indexOf(u"](");
+    if (markdown >= 0)
+        link = link.left(markdown);
+    static const QString trailing = QStringLiteral(".,;:!?'\")]}>");
+    if (!link.isEmpty() && trailing.contains(link.back()))
+        link.chop(1);
+    return link;
+}
+
+// A cheap look before the address is parsed: every link the rules accept
+// names one of these (the shop apps write host names in lower case), and
+// most links in a long text name none. One pass over the link.
+bool mayBeShopLink(QStringView link)
+{
+    static const QStringView names[] = {u"taobao.com", u"tmall.", u"liangxinyao.com", u"fliggy.com",
+                                        u"tb.cn"};
+    for (qsizetype at = 0; at < link.size(); ++at) {
+        const char16_t c = link[at].unicode();
+        if (c != u't' && c != u'l' && c != u'f')
+            continue;
+        const QStringView rest = link.mid(at);
+        for (QStringView name : names) {
+            if (rest.startsWith(name))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -120,8 +184,11 @@ QString ShareText::itemKey(const QString &text)
         return QString();
 
     const QStringView view(text);
-    for (qsizetype at = findScheme(view, 0); at >= 0; at = findScheme(view, at + 1)) {
-        const QString link = linkAt(view, at);
+    for (qsizetype at = findScheme(view, 0); at >= 0; at = findScheme(view, at + 4)) {
+        const QStringView candidate = linkViewAt(view, at);
+        if (!mayBeShopLink(candidate))
+            continue;
+        const QString link = candidate.toString();
         const QUrl url = ClipboardParser::linkUrl(link);
         if (url.isEmpty())
             continue;
@@ -135,17 +202,7 @@ QString ShareText::itemKey(const QString &text)
 
 QString ShareText::linkAt(QStringView text, qsizetype from)
 {
-    qsizetype end = from;
-    while (end < text.size() && !endsLink(text[end]))
-        ++end;
-    QStringView link = text.mid(from, end - from);
-    const qsizetype markdown = link.indexOf(u"](");
-    if (markdown >= 0)
-        link = link.left(markdown);
-    static const QString trailing = QStringLiteral(".,;:!?'\")]}>");
-    if (!link.isEmpty() && trailing.contains(link.back()))
-        link.chop(1);
-    return link.toString();
+    return linkViewAt(text, from).toString();
 }
 
 bool ShareText::isOtherItemPage(const QUrl &url)
@@ -173,23 +230,31 @@ bool ShareText::isShortLink(const QUrl &url)
 
 QString ShareText::sharePassword(QStringView text)
 {
+    const char16_t *const chars = text.utf16();
+    const qsizetype size = text.size();
+    int anyShareCode = -1; // not looked for yet
     qsizetype at = 0;
-    while (at < text.size()) {
-        if (!isAsciiAlnum(text[at])) {
+    while (at < size) {
+        if (!isAsciiAlnum(chars[at])) {
             ++at;
             continue;
         }
         const qsizetype start = at;
         bool letters = false;
-        while (at < text.size() && isAsciiAlnum(text[at])) {
-            letters = letters || text[at].isLetter();
+        while (at < size && isAsciiAlnum(chars[at])) {
+            letters = letters || chars[at] >= u'A';
             ++at;
         }
         const qsizetype length = at - start;
         if (!letters || length < kShortestPassword || length > kLongestPassword)
             continue;
-        if (marksPassword(codePointBefore(text, start)) || marksPassword(codePointAt(text, at))
-            || shareCodeNear(text, start, at))
+        if (marksPassword(codePointBefore(text, start)) || marksPassword(codePointAt(text, at)))
+            return text.mid(start, length).toString();
+        // Most texts have no share code at all: they are searched for one
+        // once, not around every word.
+        if (anyShareCode < 0)
+            anyShareCode = containsShareCode(text) ? 1 : 0;
+        if (anyShareCode && shareCodeNear(text, start, at))
             return text.mid(start, length).toString();
     }
     return QString();
