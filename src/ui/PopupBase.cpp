@@ -16,7 +16,8 @@ PopupBase::PopupBase(const QString &title)
     : SDialog(nullptr)
     , m_closeTimer(new QTimer(this))
 {
-    // A tool window: kept out of the task bar and the window switcher.
+    // A tool window: a utility window above the others, not an application
+    // window of its own.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     // A popup appears while the user works elsewhere: it does not take the
     // keyboard from the window they are typing in.
