@@ -1,5 +1,6 @@
 #include "PopupBase.h"
 
+#include "TaskbarState.h"
 #include "Timing.h"
 #include "TitleBar.h"
 #include "WebAddress.h"
@@ -64,6 +65,8 @@ void PopupBase::reject()
 void PopupBase::showEvent(QShowEvent *event)
 {
     SDialog::showEvent(event);
+    // Out of the task bar once the window is mapped, which follows this event.
+    QTimer::singleShot(0, this, [this] { TaskbarState::skip(this); });
     Timing::mark("popup shown");
 }
 
