@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -19,6 +20,7 @@ public:
 private slots:
     void styleSheetPicturesExist();
     void picturesNamedInTheCodeExist();
+    void everyPictureAlsoAtTwiceItsSize();
 
 private:
     const QString m_source = QStringLiteral(REBATO_SOURCE_DIR);
@@ -66,6 +68,31 @@ void TestSkin::picturesNamedInTheCodeExist()
     QVERIFY(names.contains(QStringLiteral("menu_icon1.png")));
     for (const QString &name : std::as_const(names))
         QVERIFY2(QFile::exists(m_skin + QLatin1Char('/') + name), qPrintable(name));
+}
+
+// High-density screens get "name@2x.png": for every still picture, at
+// exactly twice its size.
+void TestSkin::everyPictureAlsoAtTwiceItsSize()
+{
+    const QStringList pictures = QDir(m_skin).entryList({QStringLiteral("*.png")});
+    QStringList wrong;
+    int checked = 0;
+    for (const QString &name : pictures) {
+        if (name.endsWith(QLatin1String("@2x.png")))
+            continue;
+        const QString twice =
+            QString(name).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+        const QSize size = QImageReader(m_skin + QLatin1Char('/') + name).size();
+        if (QImageReader(m_skin + QLatin1Char('/') + twice).size() != size * 2)
+            wrong << twice;
+        ++checked;
+    }
+    QVERIFY(checked > 100);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    // Nothing at 2× without its 1× picture.
+    for (const QString &name : pictures.filter(QStringLiteral("@2x.png")))
+        QVERIFY2(pictures.contains(QString(name).replace(QStringLiteral("@2x"), QString())),
+                 qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(TestSkin)

@@ -213,12 +213,13 @@ bool ArtPainter::paintIcon(QPainter &p, const Art &art, const Look &look, const 
     return true;
 }
 
-QImage ArtPainter::paint(const Art &art, const Look &look, bool *ok) const
+QImage ArtPainter::paint(const Art &art, const Look &look, bool *ok, int scale) const
 {
     *ok = true;
-    QImage image(art.size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(art.size * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

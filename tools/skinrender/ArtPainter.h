@@ -16,7 +16,9 @@ public:
 
     // A transparent image of the picture's size; false in *ok when an icon
     // could not be drawn.
-    QImage paint(const Art &art, const Look &look, bool *ok) const;
+    // At `scale` times the picture's size (2 for high-density screens), drawn
+    // from the same vectors and text, not scaled up.
+    QImage paint(const Art &art, const Look &look, bool *ok, int scale = 1) const;
 
 private:
     void paintBackground(QPainter &p, const Art &art, const Look &look) const;

@@ -17,6 +17,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace {
@@ -82,21 +83,29 @@ int main(int argc, char *argv[])
     bool failed = false;
     for (const Art &art : table) {
         const QString folder = art.folder == Folder::Res ? resDir : skinDir;
+        // The skin's pictures also at 2× ("name@2x.png"), which Qt picks on
+        // high-density screens; the application icons have sizes of their own.
+        const QList<int> scales = art.folder == Folder::Res ? QList<int>{1} : QList<int>{1, 2};
         for (const Look &l : art.style->looks) {
-            bool ok = false;
-            const QImage image = painter.paint(art, l, &ok);
-            const QString path = folder + QLatin1Char('/') + art.fileName(l);
-            if (!ok) {
-                err << "skinrender: no icon " << art.icon << " for " << path << "\n";
-                failed = true;
-                continue;
+            for (int scale : scales) {
+                bool ok = false;
+                const QImage image = painter.paint(art, l, &ok, scale);
+                QString path = folder + QLatin1Char('/') + art.fileName(l);
+                if (scale > 1)
+                    path.replace(QRegularExpression(QStringLiteral("\\.png$")),
+                                 QStringLiteral("@%1x.png").arg(scale));
+                if (!ok) {
+                    err << "skinrender: no icon " << art.icon << " for " << path << "\n";
+                    failed = true;
+                    continue;
+                }
+                if (!savePng(image, path)) {
+                    err << "skinrender: cannot write " << path << "\n";
+                    failed = true;
+                    continue;
+                }
+                ++written;
             }
-            if (!savePng(image, path)) {
-                err << "skinrender: cannot write " << path << "\n";
-                failed = true;
-                continue;
-            }
-            ++written;
         }
     }
 

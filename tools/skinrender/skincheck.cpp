@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHoverEvent>
+#include <QImageReader>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -147,9 +148,25 @@ int main(int argc, char *argv[])
         known.insert(QLatin1String(name));
     const QStringList pictures =
         QDir(skinDir).entryList({QStringLiteral("*.png"), QStringLiteral("*.gif")});
+    static const QRegularExpression atTwo(QStringLiteral("@2x\\.png$"));
     for (const QString &name : pictures) {
-        if (!known.contains(name))
+        const bool sharp = name.contains(atTwo);
+        const QString base = sharp ? QString(name).replace(atTwo, QStringLiteral(".png")) : name;
+        if (!known.contains(base))
             out << "skincheck: note: " << name << " is not named by skin.qss or the client\n";
+        // Every still picture also at 2×, at exactly twice its size, for
+        // high-density screens (an animation stays as it is).
+        if (sharp || !name.endsWith(QLatin1String(".png")))
+            continue;
+        const QString twice =
+            QString(name).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+        const QSize size = QImageReader(skinDir + QLatin1Char('/') + name).size();
+        const QSize sharpSize = QImageReader(skinDir + QLatin1Char('/') + twice).size();
+        if (sharpSize != size * 2) {
+            err << "skincheck: " << twice << " is missing or not twice the size of " << name
+                << "\n";
+            ++problems;
+        }
     }
 
     qInstallMessageHandler(collectWarnings);
