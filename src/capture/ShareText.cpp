@@ -140,6 +140,7 @@ qsizetype findScheme(QStringView text, qsizetype from)
     return -1;
 }
 
+// The link that starts at `from`, ended where share texts end links.
 QStringView linkViewAt(QStringView text, qsizetype from)
 {
     qsizetype end = from;
@@ -198,11 +199,6 @@ QString ShareText::itemKey(const QString &text)
     // No link to hand over, so no short link either.
     const QString password = sharePassword(view);
     return password.isEmpty() ? QString() : QStringLiteral("￥%1￥").arg(password);
-}
-
-QString ShareText::linkAt(QStringView text, qsizetype from)
-{
-    return linkViewAt(text, from).toString();
 }
 
 bool ShareText::isOtherItemPage(const QUrl &url)

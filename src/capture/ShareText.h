@@ -18,15 +18,12 @@ public:
     // the second-hand market.
     static QString itemKey(const QString &text);
 
+private:
     // An item page of the group's other shops (Tmall Global, the pharmacy,
     // the travel shop, the path form of world.taobao.com).
     static bool isOtherItemPage(const QUrl &url);
     // A short link of the shop apps: a host under tb.cn, a path from "/h.".
     static bool isShortLink(const QUrl &url);
-
-    // The link that starts at `from` in the text, ended where share texts
-    // end links.
-    static QString linkAt(QStringView text, qsizetype from);
     // A share password of the text (without its signs), or empty.
     static QString sharePassword(QStringView text);
 };
