@@ -8,3 +8,9 @@ void nameControl(QWidget *control, const QString &name)
     if (control->toolTip().isEmpty())
         control->setToolTip(name);
 }
+
+void nameControls(std::initializer_list<std::pair<QWidget *, QString>> names)
+{
+    for (const auto &[control, name] : names)
+        nameControl(control, name);
+}

@@ -50,7 +50,7 @@ LoginDlg::LoginDlg(QWidget *parent)
     connect(ui->ID_lineEdit, &QLineEdit::textEdited, this, &LoginDlg::st_stopAutomaticLogin);
     connect(ui->passWord_lineEdit, &QLineEdit::textEdited, this, &LoginDlg::st_stopAutomaticLogin);
     ui->statusLabel->hide();
-    const std::pair<QWidget *, QString> names[] = {
+    nameControls({
         {ui->ID_lineEdit, tr("账号")},
         {ui->passWord_lineEdit, tr("密码")},
         {ui->savePasswordCheckBtn, tr("记住密码")},
@@ -60,9 +60,7 @@ LoginDlg::LoginDlg(QWidget *parent)
         {ui->QQLoginBtn, tr("使用QQ账号登录")},
         {ui->sinaLoginBtn, tr("使用新浪微博账号登录")},
         {ui->JFBLoginBtn, tr("使用支付宝账号登录")},
-    };
-    for (const auto &[control, name] : names)
-        nameControl(control, name);
+    });
     connect(ui->loginFrame, &DragFrame::FrameMove, this, &LoginDlg::st_moveSelf);
 
     if (store->autoLogin() && !user.isEmpty() && !password.isEmpty())

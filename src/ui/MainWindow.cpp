@@ -58,7 +58,7 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/res/windowIcon.png")));
     addTitleBarWidgets();
 
-    nameControls();
+    nameButtons();
     createShortcuts();
     createActions();
     buildMainMenu(false);
@@ -115,17 +115,19 @@ void MainWindow::showEvent(QShowEvent *event)
 
 // The tab, navigation and service buttons are pictures: a screen reader and
 // the tooltip need their names.
-void MainWindow::nameControls()
+void MainWindow::nameButtons()
 {
-    const std::pair<QWidget *, QString> names[] = {
-        {ui->FirstTabButton, tr("折扣")}, {ui->SecondTabButton, tr("特卖")},
-        {ui->ThirdTabButton, tr("商城")}, {ui->FourthTabButton, tr("个人中心")},
-        {ui->FifthTabButton, tr("帮助")}, {ui->btn_customService, tr("客服")},
-        {ui->btn_back, tr("后退")},       {ui->btn_forward, tr("前进")},
+    nameControls({
+        {ui->FirstTabButton, tr("折扣")},
+        {ui->SecondTabButton, tr("特卖")},
+        {ui->ThirdTabButton, tr("商城")},
+        {ui->FourthTabButton, tr("个人中心")},
+        {ui->FifthTabButton, tr("帮助")},
+        {ui->btn_customService, tr("客服")},
+        {ui->btn_back, tr("后退")},
+        {ui->btn_forward, tr("前进")},
         {ui->btn_fresh, tr("刷新")},
-    };
-    for (const auto &[control, name] : names)
-        nameControl(control, name);
+    });
 }
 
 // Ctrl+1…5 and Ctrl+(Shift+)Tab pick tabs as their buttons do; F5 refreshes,

@@ -99,7 +99,7 @@ private:
     };
 
     void addTitleBarWidgets();
-    void nameControls();
+    void nameButtons();
     void createShortcuts();
     void createActions();
     void buildMainMenu(bool withChangeUser);
