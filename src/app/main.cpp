@@ -1,4 +1,6 @@
 #include "BrowserProfile.h"
+#include "ClipboardWatchChoice.h"
+#include "DataControlClipboard.h"
 #include "MainWindow.h"
 #include "SingleApplication.h"
 #include "SkinStyleSheet.h"
@@ -30,6 +32,15 @@ void destroyWindows(std::unique_ptr<MainWindow> mainWindow)
 
 int main(int argc, char *argv[])
 {
+    // On Wayland the compositor decides who hears of copies: this must be
+    // settled before Qt picks its platform.
+    auto compositorClipboard = DataControlClipboard::connectToCompositor();
+    const DesktopSession session =
+        DesktopSession::fromEnvironment(argc, argv, compositorClipboard != nullptr);
+    const QString platform = session.platformToUse();
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toLatin1());
+
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     SingleApplication app(argc, argv, QStringLiteral("fvyz mlfztu yww montpz"));
     if (app.isRunning()) {
@@ -42,7 +53,12 @@ int main(int argc, char *argv[])
     app.setWindowIcon(QIcon(QStringLiteral(":/res/windowIcon.png")));
     app.setStyleSheet(loadSkinStyleSheet(QCoreApplication::applicationDirPath()));
 
+    logClipboardWatch(session.clipboardWatch());
     auto mainWindow = std::make_unique<MainWindow>();
+    if (compositorClipboard) {
+        mainWindow->watchCompositorClipboard(compositorClipboard.get());
+        compositorClipboard->start();
+    }
     QObject::connect(&app, &SingleApplication::messageAvailable, mainWindow.get(),
                      &MainWindow::receiveMessage);
     // Logout, shutdown or Ctrl-C: quit as the menu's "quit" does, without
@@ -53,5 +69,6 @@ int main(int argc, char *argv[])
     mainWindow->show();
     const int exitCode = app.exec();
     destroyWindows(std::move(mainWindow));
+    compositorClipboard.reset();
     return exitCode;
 }

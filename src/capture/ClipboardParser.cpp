@@ -2,6 +2,7 @@
 
 #include "CaptureLog.h"
 #include "ClipboardSecrecy.h"
+#include "DataControlClipboard.h"
 #include "ShareText.h"
 
 #include <QClipboard>
@@ -64,14 +65,28 @@ void ClipboardParser::setDeafInterval(int milliseconds)
     m_deafTimer->setInterval(milliseconds);
 }
 
+void ClipboardParser::alsoWatch(DataControlClipboard *source)
+{
+    m_compositorClipboard = source;
+    listen(!m_deafTimer->isActive());
+}
+
 void ClipboardParser::listen(bool on)
 {
+    const auto compositorCopy = [this](const QString &text) { examine(text, Source::Compositor); };
     if (on) {
         connect(m_clipboard, &QClipboard::dataChanged, this,
                 &ClipboardParser::st_ClipboardDataChanged, Qt::UniqueConnection);
+        if (m_compositorClipboard) {
+            disconnect(m_compositorClipboard, nullptr, this, nullptr);
+            connect(m_compositorClipboard, &DataControlClipboard::textCopied, this, compositorCopy);
+        }
     } else {
         disconnect(m_clipboard, &QClipboard::dataChanged, this,
                    &ClipboardParser::st_ClipboardDataChanged);
+        // Unheard, the compositor's clipboard reads nothing.
+        if (m_compositorClipboard)
+            disconnect(m_compositorClipboard, nullptr, this, nullptr);
     }
 }
 
@@ -125,13 +140,33 @@ void ClipboardParser::countChange()
 
 void ClipboardParser::st_ClipboardDataChanged()
 {
-    countChange();
-    qCDebug(lcCapture) << m_clock().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz"));
-
     const QMimeData *data = m_clipboard ? m_clipboard->mimeData(QClipboard::Clipboard) : nullptr;
-    if (!data || !data->hasText() || isSecretClipboardContent(data))
+    if (!data || !data->hasText() || isSecretClipboardContent(data)) {
+        countChange();
         return;
-    QString text = data->text();
+    }
+    examine(data->text(), Source::Qt);
+}
+
+bool ClipboardParser::isSameCopy(const QString &copied, Source source)
+{
+    const QDateTime now = m_clock();
+    const bool same = source != m_lastSource && copied == m_lastCopied && m_lastCopiedAt.isValid()
+                      && m_lastCopiedAt.msecsTo(now) <= kSameCopyMs;
+    m_lastCopied = copied;
+    m_lastSource = source;
+    m_lastCopiedAt = now;
+    return same;
+}
+
+void ClipboardParser::examine(const QString &copied, Source source)
+{
+    if (isSameCopy(copied, source))
+        return;
+    countChange();
+    qCDebug(lcCapture) << m_clock().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz"))
+                       << (source == Source::Qt ? "Qt's clipboard" : "the compositor's clipboard");
+    QString text = copied;
 
     // The untrimmed text is what is compared and remembered below; only
     // texts that read as an address take part in that.

@@ -12,6 +12,7 @@
 
 class ClickedLabel;
 class ClipboardParser;
+class DataControlClipboard;
 class MessageMgr;
 class MessagePopup;
 class SWebBrowser;
@@ -45,6 +46,9 @@ public:
 
     // Set the stay-on-top flag, activate and show.
     void bringToFront();
+
+    // Copies seen by the compositor's clipboard count as copies too.
+    void watchCompositorClipboard(DataControlClipboard *source);
 
 public slots:
     void st_web_CommandStateChange(int cmd, bool on);

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
+#include "ClipboardParser.h"
 #include "MessagePopup.h"
 #include "SWebBrowser.h"
 #include "SettingsStore.h"
@@ -18,6 +19,11 @@ enum CopyUrlMode
     PopUp = 1
 };
 } // namespace
+
+void MainWindow::watchCompositorClipboard(DataControlClipboard *source)
+{
+    m_clipboardParser->alsoWatch(source);
+}
 
 void MainWindow::st_clipboardTextChanged(const QString &value)
 {

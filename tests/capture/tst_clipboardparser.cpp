@@ -1,4 +1,5 @@
 #include "ClipboardParser.h"
+#include "DataControlClipboard.h"
 #include "TestProfile.h"
 
 #include <QClipboard>
@@ -28,6 +29,16 @@ void copy(const QString &text)
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
+// The compositor's clipboard as the parser hears it: a second source of
+// copied texts besides Qt's (the real one is tested beside a compositor, in
+// tst_waylanddesktop).
+class CompositorCopies : public DataControlClipboard
+{
+public:
+    void start() override {}
+    void copy(const QString &text) { emit textCopied(text); }
+};
+
 } // namespace
 
 class TestClipboardParser : public QObject
@@ -44,6 +55,8 @@ private slots:
     void recognisesShareTexts();
     void textOnClipboardAtStartIsNotExamined();
     void secretContentIsNeverRead();
+    void bothClipboardsReportACopyOnce_data();
+    void bothClipboardsReportACopyOnce();
     void burstGuard_data();
     void burstGuard();
 };
@@ -276,6 +289,53 @@ void TestClipboardParser::secretContentIsNeverRead()
     QCOMPARE(emitted(spy), (QStringList{kLink, kOtherLink}));
 }
 
+void TestClipboardParser::bothClipboardsReportACopyOnce_data()
+{
+    // Steps: "qt TEXT" and "compositor TEXT" are copies as a source reports
+    // them, "wait MS" lets time pass.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString share = QStringLiteral("【淘宝】保温杯 ￥AbCdEfGhIjK￥ 打开淘宝");
+    const QString key = ClipboardParser::recognisedKey(share);
+    QTest::newRow("link from the compositor alone")
+        << QStringList{"compositor " + kLink} << QStringList{kLink};
+    QTest::newRow("link from both")
+        << QStringList{"compositor " + kLink, "qt " + kLink} << QStringList{kLink};
+    QTest::newRow("share text from both")
+        << QStringList{"qt " + share, "compositor " + share} << QStringList{key};
+    QTest::newRow("share text from both, 3 s apart")
+        << QStringList{"qt " + share, "wait 3000", "compositor " + share} << QStringList{key, key};
+    QTest::newRow("share text copied twice, seen by the compositor")
+        << QStringList{"compositor " + share, "compositor " + share} << QStringList{key, key};
+    QTest::newRow("two links, one from each")
+        << QStringList{"qt " + kLink, "compositor " + kOtherLink} << QStringList{kLink, kOtherLink};
+}
+
+void TestClipboardParser::bothClipboardsReportACopyOnce()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+
+    copy(QStringLiteral("start of the row"));
+    QDateTime now(QDate(2026, 12, 12), QTime(10, 0, 0));
+    CompositorCopies compositor;
+    ClipboardParser parser;
+    parser.setClock([&now] { return now; });
+    parser.alsoWatch(&compositor);
+    QSignalSpy spy(&parser, &ClipboardParser::sl_ClipboardTextChanged);
+    for (const QString &step : std::as_const(steps)) {
+        const QString argument = step.section(QLatin1Char(' '), 1);
+        if (step.startsWith(QLatin1String("qt ")))
+            copy(argument);
+        else if (step.startsWith(QLatin1String("compositor ")))
+            compositor.copy(argument);
+        else
+            now = now.addMSecs(argument.toInt());
+    }
+    QCOMPARE(emitted(spy), expected);
+}
+
 void TestClipboardParser::burstGuard_data()
 {
     QTest::addColumn<int>("hundredthAfterMs");
@@ -294,9 +354,11 @@ void TestClipboardParser::burstGuard()
     copy(QStringLiteral("start"));
     const QDateTime start(QDate(2026, 12, 12), QTime(10, 0, 0));
     QDateTime now = start;
+    CompositorCopies compositor;
     ClipboardParser parser;
     parser.setClock([&now] { return now; });
     parser.setDeafInterval(kDeafMs);
+    parser.alsoWatch(&compositor);
     QSignalSpy spy(&parser, &ClipboardParser::sl_ClipboardTextChanged);
 
     const auto link = [](int n) {
@@ -310,12 +372,14 @@ void TestClipboardParser::burstGuard()
     copy(link(100));
     now = now.addMSecs(10);
     copy(link(101));
+    compositor.copy(link(1001));
 
-    // The hundredth change is still examined; the next one only when the
-    // hundred changes were spread over more than five whole seconds.
+    // The hundredth change is still examined; the next ones, from either
+    // clipboard, only when the hundred changes were spread over more than
+    // five whole seconds.
     QStringList expected{link(100)};
     if (listensAfterwards)
-        expected << link(101);
+        expected << link(101) << link(1001);
     QCOMPARE(emitted(spy), expected);
     if (listensAfterwards)
         return;
@@ -324,10 +388,11 @@ void TestClipboardParser::burstGuard()
     QTest::qWait(kDeafMs + 100);
     now = now.addSecs(60);
     copy(link(102));
-    expected << link(102);
+    compositor.copy(link(1002));
+    expected << link(102) << link(1002);
     QCOMPARE(emitted(spy), expected);
-    for (int n = 103; n < 202; ++n)
-        copy(QStringLiteral("word %1").arg(n)); // 99 more: 100 with the link
+    for (int n = 103; n < 201; ++n)
+        copy(QStringLiteral("word %1").arg(n)); // 98 more: 100 with the two links
     copy(link(202));
     QCOMPARE(emitted(spy), expected); // a new flood: deaf again
     QTest::qWait(kDeafMs + 100);

@@ -1,0 +1,57 @@
+#include "ClipboardWatchChoice.h"
+
+#include "CaptureLog.h"
+
+#include <cstring>
+
+DesktopSession DesktopSession::fromEnvironment(int argc, char **argv, bool dataControl)
+{
+    DesktopSession session;
+    session.wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    session.x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    session.chosenPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            session.chosenPlatform = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    session.dataControl = dataControl;
+    return session;
+}
+
+ClipboardWatch DesktopSession::clipboardWatch() const
+{
+    if (!wayland)
+        return ClipboardWatch::QtClipboard;
+    if (dataControl)
+        return ClipboardWatch::DataControl;
+    // A chosen platform is kept; on xcb it is XWayland all the same.
+    const bool onXcb =
+        chosenPlatform.isEmpty() ? x11 : chosenPlatform.startsWith(QLatin1String("xcb"));
+    return onXcb ? ClipboardWatch::XWayland : ClipboardWatch::FocusOnly;
+}
+
+QString DesktopSession::platformToUse() const
+{
+    if (clipboardWatch() == ClipboardWatch::XWayland && chosenPlatform.isEmpty())
+        return QStringLiteral("xcb");
+    return QString();
+}
+
+void logClipboardWatch(ClipboardWatch watch)
+{
+    switch (watch) {
+    case ClipboardWatch::QtClipboard: break;
+    case ClipboardWatch::DataControl:
+        qCInfo(lcCapture) << "Watching the clipboard through the compositor's data control";
+        break;
+    case ClipboardWatch::XWayland:
+        qCInfo(lcCapture) << "The compositor offers no clipboard data control: running on "
+                             "XWayland, where every copy is noticed";
+        break;
+    case ClipboardWatch::FocusOnly:
+        qCWarning(lcCapture) << "The compositor offers no clipboard data control and there is no "
+                                "X display: copied links are noticed only while a window of the "
+                                "client has the focus";
+        break;
+    }
+}
