@@ -145,7 +145,8 @@ void WaylandDataControlClipboard::dispatch()
     // The notifier said the socket has something, or this is the first
     // look: a read that finds nothing returns at once.
     if (wl_display_read_events(m_display) < 0 || wl_display_dispatch_pending(m_display) < 0) {
-        qCWarning(lcCapture) << "Lost the compositor's clipboard:" << std::strerror(errno)
+        qCWarning(lcCapture) << "Lost the compositor's clipboard:"
+                             << std::strerror(wl_display_get_error(m_display))
                              << "- copies are noticed only while a window has the focus";
         m_notifier->setEnabled(false);
         dropReaders();

@@ -1,5 +1,6 @@
 #include "ClipboardParser.h"
 #include "DataControlClipboard.h"
+#include "SpyTexts.h"
 #include "TestProfile.h"
 
 #include <QClipboard>
@@ -15,14 +16,6 @@ const QString kLink = QStringLiteral("https://item.taobao.com/item.htm?id=520813
 constexpr int kDeafMs = 200;
 
 const QString kOtherLink = QStringLiteral("https://detail.tmall.com/item.htm?id=42&spm=a1z10");
-
-QStringList emitted(const QSignalSpy &spy)
-{
-    QStringList texts;
-    for (const QList<QVariant> &arguments : spy)
-        texts << arguments.at(0).toString();
-    return texts;
-}
 
 void copy(const QString &text)
 {
@@ -143,7 +136,7 @@ void TestClipboardParser::recognisesCopiedLinks()
     QSignalSpy spy(&parser, &ClipboardParser::sl_ClipboardTextChanged);
     for (const QString &text : copied)
         copy(text);
-    QCOMPARE(emitted(spy), expected);
+    QCOMPARE(firstArguments(spy), expected);
 }
 
 void TestClipboardParser::recognisesShareTexts_data()
@@ -250,7 +243,7 @@ void TestClipboardParser::recognisesShareTexts()
     ClipboardParser parser;
     QSignalSpy spy(&parser, &ClipboardParser::sl_ClipboardTextChanged);
     copy(copied);
-    QCOMPARE(emitted(spy), expected.isEmpty() ? QStringList() : QStringList{expected});
+    QCOMPARE(firstArguments(spy), expected.isEmpty() ? QStringList() : QStringList{expected});
     QCOMPARE(ClipboardParser::recognisedKey(copied), expected);
 }
 
@@ -262,7 +255,7 @@ void TestClipboardParser::textOnClipboardAtStartIsNotExamined()
     QCoreApplication::processEvents();
     QCOMPARE(spy.count(), 0);
     copy(kOtherLink);
-    QCOMPARE(emitted(spy), QStringList{kOtherLink});
+    QCOMPARE(firstArguments(spy), QStringList{kOtherLink});
 }
 
 void TestClipboardParser::secretContentIsNeverRead()
@@ -280,13 +273,13 @@ void TestClipboardParser::secretContentIsNeverRead()
     // The secret did not become the last text: the same link copied openly
     // counts as new.
     copy(kLink);
-    QCOMPARE(emitted(spy), QStringList{kLink});
+    QCOMPARE(firstArguments(spy), QStringList{kLink});
 
     auto *hinted = new QMimeData;
     hinted->setText(kOtherLink);
     hinted->setData(QStringLiteral("x-kde-passwordManagerHint"), "public");
     QGuiApplication::clipboard()->setMimeData(hinted);
-    QCOMPARE(emitted(spy), (QStringList{kLink, kOtherLink}));
+    QCOMPARE(firstArguments(spy), (QStringList{kLink, kOtherLink}));
 }
 
 void TestClipboardParser::bothClipboardsReportACopyOnce_data()
@@ -333,7 +326,7 @@ void TestClipboardParser::bothClipboardsReportACopyOnce()
         else
             now = now.addMSecs(argument.toInt());
     }
-    QCOMPARE(emitted(spy), expected);
+    QCOMPARE(firstArguments(spy), expected);
 }
 
 void TestClipboardParser::burstGuard_data()
@@ -380,7 +373,7 @@ void TestClipboardParser::burstGuard()
     QStringList expected{link(100)};
     if (listensAfterwards)
         expected << link(101) << link(1001);
-    QCOMPARE(emitted(spy), expected);
+    QCOMPARE(firstArguments(spy), expected);
     if (listensAfterwards)
         return;
 
@@ -390,14 +383,14 @@ void TestClipboardParser::burstGuard()
     copy(link(102));
     compositor.copy(link(1002));
     expected << link(102) << link(1002);
-    QCOMPARE(emitted(spy), expected);
+    QCOMPARE(firstArguments(spy), expected);
     for (int n = 103; n < 201; ++n)
         copy(QStringLiteral("word %1").arg(n)); // 98 more: 100 with the two links
     copy(link(202));
-    QCOMPARE(emitted(spy), expected); // a new flood: deaf again
+    QCOMPARE(firstArguments(spy), expected); // a new flood: deaf again
     QTest::qWait(kDeafMs + 100);
     copy(link(203));
-    QCOMPARE(emitted(spy), expected << link(203));
+    QCOMPARE(firstArguments(spy), expected << link(203));
 }
 
 QTEST_MAIN(TestClipboardParser)

@@ -1,6 +1,7 @@
 #include "ClipboardParser.h"
 #include "DataControlClipboard.h"
 #include "OfferReader.h"
+#include "SpyTexts.h"
 #include "TestProfile.h"
 
 #include <QProcess>
@@ -18,14 +19,6 @@ const QString kShareText =
         .arg(QStringLiteral("https://e.tb.cn/h.Ab3dEf6hIj9kLmN?tk=Xy12Ab34Cd5"));
 const QString kHint = QStringLiteral("x-kde-passwordManagerHint");
 const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
-
-QStringList emitted(const QSignalSpy &spy)
-{
-    QStringList texts;
-    for (const QList<QVariant> &arguments : spy)
-        texts << arguments.at(0).toString();
-    return texts;
-}
 
 // wl-copy sets the clipboard and serves it from the background.
 void wlCopy(const QString &text)
@@ -142,7 +135,7 @@ void TestWaylandDesktop::copiesReachTheRecogniser()
     }
 
     if (!expected.isEmpty()) {
-        QTRY_COMPARE_WITH_TIMEOUT(emitted(spy), QStringList{expected}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(firstArguments(spy), QStringList{expected}, 5000);
     } else {
         // Everything that could be read has been, and whatever hangs has
         // run out of time.
@@ -153,12 +146,12 @@ void TestWaylandDesktop::copiesReachTheRecogniser()
         }
         QTest::qWait(offered.contains(QLatin1String("@hang")) ? OfferReader::kTimeoutMs + 500
                                                               : 500);
-        QCOMPARE(emitted(spy), QStringList());
+        QCOMPARE(firstArguments(spy), QStringList());
     }
 
     // The next copy is noticed whatever happened to this one.
     wlCopy(kOtherLink);
-    QTRY_COMPARE_WITH_TIMEOUT(emitted(spy).value(spy.size() - 1), kOtherLink, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(firstArguments(spy).value(spy.size() - 1), kOtherLink, 5000);
 }
 
 void TestWaylandDesktop::programNoticesCopiesWithoutAWindow()
