@@ -53,7 +53,8 @@ int main(int argc, char *argv[])
     app.setWindowIcon(QIcon(QStringLiteral(":/res/windowIcon.png")));
     app.setStyleSheet(loadSkinStyleSheet(QCoreApplication::applicationDirPath()));
 
-    logClipboardWatch(session.clipboardWatch());
+    logClipboardWatch(
+        settledClipboardWatch(session.clipboardWatch(), QGuiApplication::platformName()));
     auto mainWindow = std::make_unique<MainWindow>();
     if (compositorClipboard) {
         mainWindow->watchCompositorClipboard(compositorClipboard.get());

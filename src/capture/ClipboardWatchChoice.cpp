@@ -33,8 +33,15 @@ ClipboardWatch DesktopSession::clipboardWatch() const
 QString DesktopSession::platformToUse() const
 {
     if (clipboardWatch() == ClipboardWatch::XWayland && chosenPlatform.isEmpty())
-        return QStringLiteral("xcb");
+        return QStringLiteral("xcb;wayland");
     return QString();
+}
+
+ClipboardWatch settledClipboardWatch(ClipboardWatch planned, const QString &platformName)
+{
+    if (planned == ClipboardWatch::XWayland && platformName != QLatin1String("xcb"))
+        return ClipboardWatch::FocusOnly;
+    return planned;
 }
 
 void logClipboardWatch(ClipboardWatch watch)
@@ -50,8 +57,8 @@ void logClipboardWatch(ClipboardWatch watch)
         break;
     case ClipboardWatch::FocusOnly:
         qCWarning(lcCapture) << "The compositor offers no clipboard data control and there is no "
-                                "X display: copied links are noticed only while a window of the "
-                                "client has the focus";
+                                "X server to use: copied links are noticed only while a window of "
+                                "the client has the focus";
         break;
     }
 }

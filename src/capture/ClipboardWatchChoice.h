@@ -33,9 +33,14 @@ struct DesktopSession
 
     ClipboardWatch clipboardWatch() const;
     // The platform the program must run on for that watch, or empty for
-    // Qt's own choice.
+    // Qt's own choice. XWayland comes with Wayland as the fallback: a
+    // DISPLAY whose server is gone must not keep the program from starting.
     QString platformToUse() const;
 };
+
+// The watch as it turned out once Qt chose its platform: XWayland that fell
+// back to Wayland (its X server gone) notices copies only while focused.
+ClipboardWatch settledClipboardWatch(ClipboardWatch planned, const QString &platformName);
 
 // One line in the log on how copies are noticed; a warning when only while
 // focused.

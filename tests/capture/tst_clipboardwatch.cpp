@@ -12,6 +12,8 @@ private slots:
     void choice_data();
     void choice();
     void sessionFromTheEnvironment();
+    void xwaylandThatFellBack_data();
+    void xwaylandThatFellBack();
 };
 
 Q_DECLARE_METATYPE(ClipboardWatch)
@@ -34,7 +36,7 @@ void TestClipboardWatch::choice_data()
     QTest::newRow("KDE or sway") << true << true << "" << true << dataControl << "";
     QTest::newRow("data control, no X server") << true << false << "" << true << dataControl << "";
     QTest::newRow("data control, xcb chosen") << true << true << "xcb" << true << dataControl << "";
-    QTest::newRow("GNOME") << true << true << "" << false << xwayland << "xcb";
+    QTest::newRow("GNOME") << true << true << "" << false << xwayland << "xcb;wayland";
     QTest::newRow("GNOME, xcb chosen") << true << true << "xcb" << false << xwayland << "";
     QTest::newRow("GNOME, wayland chosen") << true << true << "wayland" << false << focusOnly << "";
     QTest::newRow("weston without XWayland") << true << false << "" << false << focusOnly << "";
@@ -69,7 +71,7 @@ void TestClipboardWatch::sessionFromTheEnvironment()
     QVERIFY(session.wayland);
     QVERIFY(session.x11);
     QVERIFY(session.chosenPlatform.isEmpty());
-    QCOMPARE(session.platformToUse(), QStringLiteral("xcb"));
+    QCOMPARE(session.platformToUse(), QStringLiteral("xcb;wayland"));
 
     // Qt's own -platform argument is a choice as much as the variable.
     char option[] = "-platform";
@@ -85,6 +87,28 @@ void TestClipboardWatch::sessionFromTheEnvironment()
     QVERIFY(!session.wayland);
     QCOMPARE(session.chosenPlatform, QStringLiteral("xcb"));
     QCOMPARE(session.clipboardWatch(), ClipboardWatch::QtClipboard);
+}
+
+void TestClipboardWatch::xwaylandThatFellBack_data()
+{
+    QTest::addColumn<ClipboardWatch>("planned");
+    QTest::addColumn<QString>("platformName");
+    QTest::addColumn<ClipboardWatch>("settled");
+    QTest::newRow("on xcb") << ClipboardWatch::XWayland << "xcb" << ClipboardWatch::XWayland;
+    QTest::newRow("X server gone, on wayland")
+        << ClipboardWatch::XWayland << "wayland" << ClipboardWatch::FocusOnly;
+    QTest::newRow("data control on wayland")
+        << ClipboardWatch::DataControl << "wayland" << ClipboardWatch::DataControl;
+    QTest::newRow("X11 session") << ClipboardWatch::QtClipboard << "xcb"
+                                 << ClipboardWatch::QtClipboard;
+}
+
+void TestClipboardWatch::xwaylandThatFellBack()
+{
+    QFETCH(ClipboardWatch, planned);
+    QFETCH(QString, platformName);
+    QFETCH(ClipboardWatch, settled);
+    QCOMPARE(settledClipboardWatch(planned, platformName), settled);
 }
 
 QTEST_GUILESS_MAIN(TestClipboardWatch)
