@@ -157,15 +157,21 @@ DevService::DevService(const Options &options, QObject *parent)
             });
 }
 
+bool DevService::useTls(const QString &certificateFile, const QString &keyFile, QString *error)
+{
+    return m_server->useTls(certificateFile, keyFile, error);
+}
+
 bool DevService::listen(quint16 port)
 {
     return m_server->listen(port);
 }
 
-QString DevService::baseUrl(const HttpRequest &request)
+QString DevService::baseUrl(const HttpRequest &request) const
 {
     const QByteArray host = request.headers.value("host");
-    return QStringLiteral("http://") + QString::fromLatin1(host.isEmpty() ? "127.0.0.1" : host);
+    return m_server->scheme() + QStringLiteral("://")
+           + QString::fromLatin1(host.isEmpty() ? "127.0.0.1" : host);
 }
 
 const Account *DevService::accountOf(const HttpRequest &request) const

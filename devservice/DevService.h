@@ -35,9 +35,12 @@ public:
 
     explicit DevService(const Options &options, QObject *parent = nullptr);
 
+    // Serves https with these PEM files; before listen().
+    bool useTls(const QString &certificateFile, const QString &keyFile, QString *error);
     bool listen(quint16 port);
     quint16 port() const { return m_server->port(); }
     QString hostAndPort() const { return m_server->hostAndPort(); }
+    QString url(const QString &pathAndQuery) const { return m_server->url(pathAndQuery); }
 
 signals:
     // One line per answered request: method, path and query, status.
@@ -48,7 +51,8 @@ private:
 
     HttpResponse handle(const HttpRequest &request);
     HttpResponse faultyAnswer();
-    static QString baseUrl(const HttpRequest &request);
+    // scheme://host:port as the client addressed the service.
+    QString baseUrl(const HttpRequest &request) const;
     const Account *accountOf(const HttpRequest &request) const;
 
     HttpResponse login(const HttpRequest &request);

@@ -1,6 +1,10 @@
 #include "HttpServer.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -76,10 +80,48 @@ HttpServer::HttpServer(Handler handler, QObject *parent)
     , m_handler(std::move(handler))
     , m_server(new QTcpServer(this))
 {
-    connect(m_server, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &HttpServer::onNewConnection);
 }
 
 HttpServer::~HttpServer() = default;
+
+bool HttpServer::useTls(const QString &certificateFile, const QString &keyFile, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificateFile);
+    if (chain.isEmpty())
+        return fail(QStringLiteral("no PEM certificate in %1").arg(certificateFile));
+    QFile keyData(keyFile);
+    if (!keyData.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1: %2").arg(keyFile, keyData.errorString()));
+    const QByteArray pem = keyData.readAll();
+    QSslKey key(pem, QSsl::Rsa);
+    if (key.isNull())
+        key = QSslKey(pem, QSsl::Ec);
+    if (key.isNull())
+        return fail(QStringLiteral("no RSA or EC private key in %1").arg(keyFile));
+
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificateChain(chain);
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    auto *server = new QSslServer(this);
+    server->setSslConfiguration(configuration);
+    delete m_server;
+    m_server = server;
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &HttpServer::onNewConnection);
+    m_tls = true;
+    return true;
+}
+
+QString HttpServer::scheme() const
+{
+    return m_tls ? QStringLiteral("https") : QStringLiteral("http");
+}
 
 bool HttpServer::listen(quint16 port)
 {
@@ -98,7 +140,7 @@ QString HttpServer::hostAndPort() const
 
 QString HttpServer::url(const QString &pathAndQuery) const
 {
-    return QStringLiteral("http://") + hostAndPort() + pathAndQuery;
+    return scheme() + QStringLiteral("://") + hostAndPort() + pathAndQuery;
 }
 
 void HttpServer::onNewConnection()

@@ -45,8 +45,8 @@ struct HttpResponse
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 for GET requests: one request per
-// connection, answered by a handler. Used by the tests and the development
-// service.
+// connection, answered by a handler; over TLS when given a certificate.
+// Used by the tests and the development service.
 class HttpServer : public QObject
 {
     Q_OBJECT
@@ -57,11 +57,19 @@ public:
     explicit HttpServer(Handler handler, QObject *parent = nullptr);
     ~HttpServer() override;
 
+    // Serves https with the certificate (chain) and private key of these PEM
+    // files; call before listen(). False, with the reason, when they cannot
+    // be read.
+    bool useTls(const QString &certificateFile, const QString &keyFile, QString *error = nullptr);
+    // "https" after useTls(), else "http".
+    QString scheme() const;
+
     // Port 0 picks a free port.
     bool listen(quint16 port = 0);
     quint16 port() const;
     // "127.0.0.1:port"
     QString hostAndPort() const;
+    // scheme://127.0.0.1:port + pathAndQuery
     QString url(const QString &pathAndQuery) const;
 
 signals:
@@ -75,4 +83,5 @@ private:
 
     Handler m_handler;
     QTcpServer *m_server;
+    bool m_tls = false;
 };

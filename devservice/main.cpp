@@ -1,5 +1,5 @@
 // rebato-devservice [--port 8765] [--data DIR] [--up-to-date]
-//                   [--fault slow|garbage|drop|huge|deep]
+//                   [--fault slow|garbage|drop|huge|deep] [--tls CERT KEY]
 // The reference rebate service on 127.0.0.1, one log line per request.
 
 #include "DevService.h"
@@ -31,8 +31,22 @@ int main(int argc, char *argv[])
                        "15 s), garbage (non-JSON or cut-off JSON), drop (close the connection), "
                        "huge (tens of MB), deep (JSON nested 100000 levels)."),
         QStringLiteral("fault"), QStringLiteral("none"));
-    parser.addOptions({port, data, upToDate, fault});
+    const QCommandLineOption tls(
+        QStringLiteral("tls"),
+        QStringLiteral("Serve https with the certificate in the PEM file <cert> and the private "
+                       "key in the PEM file given after it: --tls CERT KEY."),
+        QStringLiteral("cert"));
+    parser.addOptions({port, data, upToDate, fault, tls});
+    parser.addPositionalArgument(QStringLiteral("key"),
+                                 QStringLiteral("With --tls: the private key's PEM file."),
+                                 QStringLiteral("[KEY]"));
     parser.process(app);
+    const QStringList rest = parser.positionalArguments();
+    if (rest.size() != (parser.isSet(tls) ? 1 : 0)) {
+        std::fprintf(stderr, "rebato-devservice: --tls takes a certificate and a key file; "
+                             "nothing else stands alone\n");
+        return 2;
+    }
 
     DevService::Options options;
     options.dataDir = parser.value(data);
@@ -47,13 +61,18 @@ int main(int argc, char *argv[])
         std::printf("%s\n", line.toUtf8().constData());
         std::fflush(stdout);
     });
+    QString tlsError;
+    if (parser.isSet(tls) && !service.useTls(parser.value(tls), rest.first(), &tlsError)) {
+        std::fprintf(stderr, "rebato-devservice: %s\n", qPrintable(tlsError));
+        return 2;
+    }
     if (!service.listen(quint16(parser.value(port).toUInt()))) {
         std::fprintf(stderr, "rebato-devservice: cannot listen on 127.0.0.1:%s\n",
                      qPrintable(parser.value(port)));
         return 1;
     }
-    std::printf("rebato-devservice listening on http://%s/\n",
-                service.hostAndPort().toUtf8().constData());
+    std::printf("rebato-devservice listening on %s\n",
+                service.url(QStringLiteral("/")).toUtf8().constData());
     std::fflush(stdout);
     return app.exec();
 }

@@ -13,10 +13,39 @@ QString host()
                                      : fromEnvironment;
 }
 
+QString origin()
+{
+    QString value = host();
+    while (value.endsWith(QLatin1Char('/')))
+        value.chop(1);
+    for (const QLatin1String scheme : {QLatin1String("http://"), QLatin1String("https://")}) {
+        if (value.startsWith(scheme, Qt::CaseInsensitive))
+            return scheme + value.mid(scheme.size());
+    }
+    return QStringLiteral("http://") + value;
+}
+
+QString authority()
+{
+    const QUrl address(origin());
+    return address.port() < 0 ? address.host()
+                              : address.host() + QLatin1Char(':') + QString::number(address.port());
+}
+
 QString url(QLatin1String path)
 {
-    return QStringLiteral("http://") + host() + path;
+    return origin() + path;
 }
+
+namespace {
+
+int portOf(const QUrl &address)
+{
+    return address.port(
+        address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+}
+
+} // namespace
 
 bool isServiceAddress(const QUrl &address)
 {
@@ -24,7 +53,7 @@ bool isServiceAddress(const QUrl &address)
     return address.isValid() && service.isValid()
            && address.scheme().compare(service.scheme(), Qt::CaseInsensitive) == 0
            && address.host().compare(service.host(), Qt::CaseInsensitive) == 0
-           && address.port(80) == service.port(80);
+           && portOf(address) == portOf(service);
 }
 
 } // namespace ServiceHost

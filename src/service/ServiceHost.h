@@ -3,17 +3,25 @@
 #include <QString>
 #include <QUrl>
 
-// The host (and port) of the rebate service. Compiled in from the CMake
-// cache variable REBATO_SERVICE_HOST; the environment variable of the same
-// name overrides it at run time.
+// The host (and port) of the rebate service, with or without a scheme
+// ("rebate.example.com", "https://rebate.example.com"). Compiled in from the
+// CMake cache variable REBATO_SERVICE_HOST; the environment variable of the
+// same name overrides it at run time. Without a scheme it is http.
 namespace ServiceHost {
 
 QString host();
-// "http://" + host + path.
+// The scheme and host: the host value as it is when it has a scheme ("http"
+// or "https", in any case), else "http://" + host.
+QString origin();
+// The host and port alone, whatever the scheme: what the user's remembered
+// password is filed under.
+QString authority();
+// origin() + path.
 QString url(QLatin1String path);
 // Whether the address is on the service: the same scheme, host (in any
-// case) and port as the service host value. The user-info part does not
-// count, so "http://<host>@elsewhere/" is elsewhere.
+// case) and port (the scheme's default when none is given) as the service's
+// origin. The user-info part does not count, so "http://<host>@elsewhere/"
+// is elsewhere.
 bool isServiceAddress(const QUrl &address);
 
 } // namespace ServiceHost

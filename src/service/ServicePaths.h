@@ -27,7 +27,7 @@ inline constexpr QLatin1String kHelpTab("/client2/help.html");
 inline constexpr QLatin1String kFeedback("/fadeback.html"); // with the token
 inline constexpr QLatin1String kAbout("/about/index.html");
 inline constexpr QLatin1String kHome("/home.html");
-inline constexpr QLatin1String kDefault("/default.html"); // after the bare host, no scheme
+inline constexpr QLatin1String kDefault("/default.html");
 inline constexpr QLatin1String kForgotPassword("/forget");
 // The customer-service chat, with the service's customer-service account.
 inline constexpr QLatin1String

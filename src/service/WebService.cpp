@@ -35,7 +35,10 @@ bool WebService::isConnectionFailure(QNetworkReply::NetworkError error)
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError: return true;
+    case QNetworkReply::ProxyTimeoutError:
+    // A certificate that is not trusted: as good as no service, and never
+    // a reason to try plain http instead.
+    case QNetworkReply::SslHandshakeFailedError: return true;
     default: return false;
     }
 }
@@ -235,7 +238,7 @@ void WebService::slotError(QNetworkReply::NetworkError code)
 
 void WebService::slotSslErrors(const QList<QSslError> &errors)
 {
-    qCDebug(lcService) << "SSL errors" << errors;
+    qCWarning(lcService) << "The service's certificate is not trusted:" << errors;
 }
 
 void WebService::st_downloadProgress(qint64 bytesReceived, qint64 bytesTotal)

@@ -390,9 +390,7 @@ void MainWindow::st_openAbout()
     QDesktopServices::openUrl(QUrl(ServiceHost::url(ServicePath::kAbout)));
 }
 
-// The web site is named by host and path without a scheme, as a user would
-// type it; it opens as the web address it is.
 void MainWindow::st_openrebatoWeb()
 {
-    QDesktopServices::openUrl(QUrl::fromUserInput(ServiceHost::host() + ServicePath::kDefault));
+    QDesktopServices::openUrl(QUrl(ServiceHost::url(ServicePath::kDefault)));
 }

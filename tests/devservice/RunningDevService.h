@@ -16,6 +16,9 @@ public:
     // address the client already tried.
     explicit RunningDevService(const DevService::Options &options = DevService::Options(),
                                quint16 port = 0);
+    // The service over https with this certificate and key; the client's
+    // service host gets the scheme.
+    RunningDevService(const QString &certificateFile, const QString &keyFile);
 
     bool isListening() const { return m_listening; }
     DevService &service() { return m_service; }
@@ -25,6 +28,8 @@ public:
     int requestsTo(const QString &prefix) const;
 
 private:
+    void recordRequests();
+
     DevService m_service;
     bool m_listening;
     QStringList m_log;

@@ -60,6 +60,8 @@ private slots:
     void tokenInAddresses();
     void serviceAddresses_data();
     void serviceAddresses();
+    void origin_data();
+    void origin();
 };
 
 void TestEndpoints::loginReply_data()
@@ -341,6 +343,58 @@ void TestEndpoints::serviceAddresses_data()
                                           << "HTTP://rebate.example.com/a" << true;
     QTest::newRow("empty") << "rebate.example.com"
                            << "" << false;
+    QTest::newRow("https service") << "https://rebate.example.com"
+                                   << "https://rebate.example.com/a" << true;
+    QTest::newRow("https service, its default port") << "https://rebate.example.com"
+                                                     << "https://rebate.example.com:443/a" << true;
+    QTest::newRow("https service, plain http address") << "https://rebate.example.com"
+                                                       << "http://rebate.example.com/a" << false;
+    QTest::newRow("https service, port 80") << "https://rebate.example.com"
+                                            << "https://rebate.example.com:80/a" << false;
+    QTest::newRow("explicit http service") << "http://rebate.example.com"
+                                           << "http://rebate.example.com/a" << true;
+}
+
+void TestEndpoints::origin_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<QString>("authority");
+    QTest::newRow("bare host") << "rebate.example.com"
+                               << "http://rebate.example.com"
+                               << "rebate.example.com";
+    QTest::newRow("host and port") << "127.0.0.1:8765"
+                                   << "http://127.0.0.1:8765"
+                                   << "127.0.0.1:8765";
+    QTest::newRow("https") << "https://rebate.example.com"
+                           << "https://rebate.example.com"
+                           << "rebate.example.com";
+    QTest::newRow("https with a port and a slash") << "https://127.0.0.1:8443/"
+                                                   << "https://127.0.0.1:8443"
+                                                   << "127.0.0.1:8443";
+    QTest::newRow("scheme in upper case") << "HTTPS://rebate.example.com"
+                                          << "https://rebate.example.com"
+                                          << "rebate.example.com";
+    QTest::newRow("explicit http") << "http://rebate.example.com"
+                                   << "http://rebate.example.com"
+                                   << "rebate.example.com";
+    QTest::newRow("white space around") << "  https://rebate.example.com  "
+                                        << "https://rebate.example.com"
+                                        << "rebate.example.com";
+}
+
+// Every request and page address starts with the origin.
+void TestEndpoints::origin()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, origin);
+    QFETCH(QString, authority);
+    qputenv("REBATO_SERVICE_HOST", host.toLatin1());
+    const auto restore = qScopeGuard([] { qunsetenv("REBATO_SERVICE_HOST"); });
+    QCOMPARE(ServiceHost::origin(), origin);
+    QCOMPARE(ServiceHost::authority(), authority);
+    QCOMPARE(ServiceUrl::login(QStringLiteral("u"), QStringLiteral("p")).toString(),
+             origin + QStringLiteral("/client/login.html/?username=u&password=p"));
 }
 
 void TestEndpoints::serviceAddresses()
