@@ -3,6 +3,7 @@
 
 #include "ControlName.h"
 #include "OtherLoginDlg.h"
+#include "RememberedPassword.h"
 #include "ReplyText.h"
 #include "RetryTimer.h"
 #include "SMessageBox.h"
@@ -33,7 +34,7 @@ LoginDlg::LoginDlg(QWidget *parent)
 
     SettingsStore *store = SettingsStore::instance();
     QString user, password;
-    store->loadAccount(user, password);
+    RememberedPassword(ServiceHost::authority()).load(user, password);
     ui->ID_lineEdit->setText(user);
     ui->passWord_lineEdit->setText(password);
     ui->savePasswordCheckBtn->setChecked(store->savePassword());
@@ -176,8 +177,8 @@ void LoginDlg::finishLogin()
         return;
     SettingsStore *store = SettingsStore::instance();
     const bool savePassword = ui->savePasswordCheckBtn->isChecked();
-    store->saveAccount(ui->ID_lineEdit->text(),
-                       savePassword ? ui->passWord_lineEdit->text() : QString());
+    RememberedPassword(ServiceHost::authority())
+        .save(ui->ID_lineEdit->text(), savePassword ? ui->passWord_lineEdit->text() : QString());
     store->setSavePassword(savePassword);
     store->setAutoLogin(ui->autoLoginCheckBtn->isChecked());
 }

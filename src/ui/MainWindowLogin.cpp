@@ -7,7 +7,9 @@
 #include "ClickedLabel.h"
 #include "LoginDlg.h"
 #include "MessageMgr.h"
+#include "RememberedPassword.h"
 #include "SWebBrowser.h"
+#include "ServiceHost.h"
 #include "SettingsStore.h"
 #include "UserCenterDlg.h"
 
@@ -15,13 +17,19 @@
 #include <QPushButton>
 #include <QTimer>
 
+// The keyring is asked once the window is up: its answer may take a moment.
 void MainWindow::scheduleAutoLogin()
 {
-    SettingsStore *store = SettingsStore::instance();
-    QString user, password;
-    store->loadAccount(user, password);
-    if (store->autoLogin() && !user.isEmpty() && !password.isEmpty())
-        QTimer::singleShot(0, this, &MainWindow::st_login);
+    const RememberedPassword remembered(ServiceHost::authority());
+    remembered.moveIntoKeyring();
+    if (!SettingsStore::instance()->autoLogin())
+        return;
+    QTimer::singleShot(0, this, [this, remembered] {
+        QString user, password;
+        remembered.load(user, password);
+        if (!user.isEmpty() && !password.isEmpty())
+            st_login();
+    });
 }
 
 void MainWindow::st_login()

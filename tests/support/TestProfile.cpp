@@ -32,6 +32,12 @@ void setUp()
     setFolder("XDG_DATA_HOME", base + QStringLiteral("/data"));
     setFolder("XDG_CACHE_HOME", base + QStringLiteral("/cache"));
     setFolder("XDG_RUNTIME_DIR", base + QStringLiteral("/runtime"));
+    // The user's own session bus would lead to the user's own keyring:
+    // tests get none, unless their runner started a private one with a
+    // keyring of its own (run-with-keyring).
+    if (qEnvironmentVariableIsEmpty("REBATO_TEST_KEYRING"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName(QStringLiteral("unix:path=") + base
+                                                              + QStringLiteral("/no-session-bus")));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");

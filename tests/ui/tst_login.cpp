@@ -370,10 +370,14 @@ void TestLogin::savedSettings()
             Q_ARG(QString, QString::fromLatin1(replies.last().at(2).toByteArray())));
     });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-    QString user, password;
-    store->loadAccount(user, password);
-    QCOMPARE(user, savedUser);
-    QCOMPARE(password, savedPassword);
+    // Without a keyring (none in this test) the password goes to the file
+    // once the keyring's refusal has come.
+    const auto saved = [store] {
+        QString user, password;
+        store->loadAccount(user, password);
+        return QStringList{user, password};
+    };
+    QTRY_COMPARE(saved(), (QStringList{savedUser, savedPassword}));
     QCOMPARE(store->savePassword(), ownAccount ? remember : !remember);
     QCOMPARE(store->autoLogin(), ownAccount ? autoLogin : false);
 }
