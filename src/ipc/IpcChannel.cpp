@@ -11,8 +11,11 @@ IpcChannel::IpcChannel(QLocalSocket *socket, QObject *parent)
 {
     m_socket->setParent(this);
     connect(m_socket, &QLocalSocket::readyRead, this, &IpcChannel::readAvailable);
-    connect(m_socket, &QLocalSocket::disconnected, this,
-            [this] { end(QStringLiteral("the other process closed the connection")); });
+    connect(m_socket, &QLocalSocket::disconnected, this, [this] {
+        // What the peer wrote before it left still counts.
+        readAvailable();
+        end(QStringLiteral("the other process closed the connection"));
+    });
     if (m_socket->state() != QLocalSocket::ConnectedState)
         m_closed = true;
     else if (m_socket->bytesAvailable() > 0)

@@ -1,0 +1,54 @@
+#include "CoreConnection.h"
+
+#include "IpcChannel.h"
+#include "IpcLog.h"
+#include "WebSideProcess.h"
+
+#include <QCoreApplication>
+#include <QLocalSocket>
+
+CoreConnection::CoreConnection(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QString CoreConnection::serverName(const QStringList &arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--core"));
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+}
+
+bool CoreConnection::connectTo(const QString &serverName)
+{
+    auto *socket = new QLocalSocket;
+    socket->connectToServer(serverName);
+    if (!socket->waitForConnected(5000)) {
+        qCWarning(lcIpc) << "No core at" << serverName << ":" << socket->errorString();
+        delete socket;
+        return false;
+    }
+    m_channel = new IpcChannel(socket, this);
+    connect(m_channel, &IpcChannel::received, this, [this](const IpcMessage &message) {
+        if (message.type == QLatin1String("quit"))
+            QCoreApplication::quit();
+        else
+            emit received(message);
+    });
+    connect(m_channel, &IpcChannel::closed, this, [](const QString &why) {
+        qCInfo(lcIpc) << "The core's connection ended (" << why << "): quitting";
+        QCoreApplication::quit();
+    });
+    send(QStringLiteral("hello"), {{QStringLiteral("version"), WebSideProcess::kVersion}});
+    return true;
+}
+
+void CoreConnection::send(const IpcMessage &message)
+{
+    if (m_channel)
+        m_channel->send(message);
+}
+
+void CoreConnection::send(const QString &type, const QJsonObject &fields)
+{
+    send(IpcMessage{type, fields});
+}

@@ -1,0 +1,41 @@
+#include "WindowWatch.h"
+
+#include "CoreConnection.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <algorithm>
+
+WindowWatch::WindowWatch(CoreConnection *core, QObject *parent)
+    : QObject(parent)
+    , m_core(core)
+{
+    qApp->installEventFilter(this);
+    check();
+}
+
+bool WindowWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::Close)
+        && watched->isWindowType() && !m_checkPending) {
+        // Decided once the event has done its work.
+        m_checkPending = true;
+        QMetaObject::invokeMethod(this, &WindowWatch::check, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void WindowWatch::check()
+{
+    m_checkPending = false;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const int visible = std::any_of(windows.cbegin(), windows.cend(),
+                                    [](const QWindow *window) { return window->isVisible(); });
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    m_core->send(QStringLiteral("windows"), {{QStringLiteral("visible"), bool(visible)}});
+}
