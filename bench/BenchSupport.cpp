@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include "WatchedProcess.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -65,6 +67,19 @@ QProcessEnvironment profileEnvironment(const QString &root, const QString &servi
     if (!flags.isEmpty())
         environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), flags);
     return environment;
+}
+
+bool startService(WatchedProcess &service, const QString &program, quint16 port,
+                  const QString &dataDir)
+{
+    service.start(program,
+                  {QStringLiteral("--port"), QString::number(port), QStringLiteral("--data"),
+                   dataDir, QStringLiteral("--up-to-date")},
+                  QProcessEnvironment::systemEnvironment());
+    if (service.waitForLine(QStringLiteral("listening"), 0, 10000) >= 0)
+        return true;
+    say(QStringLiteral("the reference service did not start on port %1").arg(port));
+    return false;
 }
 
 bool copyToClipboard(const QString &text)

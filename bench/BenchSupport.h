@@ -4,6 +4,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+class WatchedProcess;
+
 // What the client benchmarks share: waiting, reporting, a fresh profile and
 // the X clipboard.
 namespace BenchSupport {
@@ -27,6 +29,12 @@ double mib(qint64 kib);
 // added to QTWEBENGINE_CHROMIUM_FLAGS.
 QProcessEnvironment profileEnvironment(const QString &root, const QString &serviceHost,
                                        const QString &chromiumFlags = QString());
+
+// Starts the reference service on 127.0.0.1:port, keeping its accounts in
+// `dataDir`, and waits until it listens; false (and a line saying so) when
+// it does not.
+bool startService(WatchedProcess &service, const QString &program, quint16 port,
+                  const QString &dataDir);
 
 // Puts the text on the X clipboard with xclip, which stays behind as the
 // clipboard's owner until the next copy replaces it.

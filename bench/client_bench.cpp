@@ -279,14 +279,8 @@ int main(int argc, char *argv[])
 
     QTemporaryDir serviceData;
     WatchedProcess service;
-    service.start(parser.value(devservice),
-                  {QStringLiteral("--port"), QString::number(options.port),
-                   QStringLiteral("--data"), serviceData.path(), QStringLiteral("--up-to-date")},
-                  QProcessEnvironment::systemEnvironment());
-    if (service.waitForLine(QStringLiteral("listening"), 0, 10000) < 0) {
-        say(QStringLiteral("the reference service did not start on port %1").arg(options.port));
+    if (!startService(service, parser.value(devservice), options.port, serviceData.path()))
         return 1;
-    }
 
     QList<Program> programs;
     QStringList pages;

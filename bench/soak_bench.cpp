@@ -226,17 +226,8 @@ private:
     {
         m_services.push_back(std::make_unique<WatchedProcess>());
         m_service = m_services.back().get();
-        m_service->start(m_options.devservice,
-                         {QStringLiteral("--port"), QString::number(m_options.port),
-                          QStringLiteral("--data"), m_serviceData.path(),
-                          QStringLiteral("--up-to-date")},
-                         QProcessEnvironment::systemEnvironment());
-        if (m_service->waitForLine(QStringLiteral("listening"), 0, 10000) < 0) {
-            say(QStringLiteral("the reference service did not start on port %1")
-                    .arg(m_options.port));
-            return false;
-        }
-        return true;
+        return BenchSupport::startService(*m_service, m_options.devservice, m_options.port,
+                                          m_serviceData.path());
     }
 
     // A remembered account that logs in at start, links shown in the popup,

@@ -194,15 +194,8 @@ int main(int argc, char *argv[])
 
     QTemporaryDir serviceData;
     WatchedProcess service;
-    if (!service.start(parser.value(devservice),
-                       {QStringLiteral("--port"), QString::number(options.port),
-                        QStringLiteral("--data"), serviceData.path(),
-                        QStringLiteral("--up-to-date")},
-                       QProcessEnvironment::systemEnvironment())
-        || service.waitForLine(QStringLiteral("listening"), 0, 10000) < 0) {
-        say(QStringLiteral("the reference service did not start"));
+    if (!startService(service, parser.value(devservice), options.port, serviceData.path()))
         return 1;
-    }
 
     ProgramSamples floorSamples, clientSamples;
     for (ProgramSamples *samples : {&floorSamples, &clientSamples})
