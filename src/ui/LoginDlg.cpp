@@ -2,7 +2,7 @@
 #include "ui_LoginDlg.h"
 
 #include "ControlName.h"
-#include "OtherLoginDlg.h"
+#include "LoginPages.h"
 #include "RememberedPassword.h"
 #include "ReplyText.h"
 #include "RetryTimer.h"
@@ -12,7 +12,6 @@
 #include "SettingsStore.h"
 #include "SkinPath.h"
 #include "TitleBar.h"
-#include "WebRegsiter.h"
 #include "WebService.h"
 
 #include <QDesktopServices>
@@ -21,10 +20,11 @@
 
 Q_LOGGING_CATEGORY(lcLogin, "rebato.login")
 
-LoginDlg::LoginDlg(QWidget *parent)
+LoginDlg::LoginDlg(QWidget *parent, LoginPages *pages)
     : SDialog(parent)
     , ui(new Ui::LoginDlg)
     , m_autoRetry(new RetryTimer(this))
+    , m_pages(pages)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::Drawer | Qt::WindowStaysOnTopHint);
@@ -63,6 +63,7 @@ LoginDlg::LoginDlg(QWidget *parent)
         {ui->JFBLoginBtn, tr("使用支付宝账号登录")},
     });
     connect(ui->loginFrame, &DragFrame::FrameMove, this, &LoginDlg::st_moveSelf);
+    connectPages();
 
     if (store->autoLogin() && !user.isEmpty() && !password.isEmpty())
         QTimer::singleShot(0, this, &LoginDlg::st_loginAutomatically);
@@ -185,33 +186,46 @@ void LoginDlg::finishLogin()
 
 void LoginDlg::on_QQLoginBtn_clicked()
 {
-    loginWithProvider(OtherLoginDlg::QQ, QSize(570, 400));
+    loginWithProvider(LoginPages::QQ, QSize(570, 400));
 }
 
 void LoginDlg::on_taobaoLoginBtn_clicked()
 {
-    loginWithProvider(OtherLoginDlg::Taobao, QSize(570, 550));
+    loginWithProvider(LoginPages::Taobao, QSize(570, 550));
 }
 
 void LoginDlg::on_sinaLoginBtn_clicked()
 {
-    loginWithProvider(OtherLoginDlg::SinaWeibo, QSize(570, 550));
+    loginWithProvider(LoginPages::SinaWeibo, QSize(570, 550));
 }
 
 void LoginDlg::on_JFBLoginBtn_clicked()
 {
-    loginWithProvider(OtherLoginDlg::Alipay, QSize(570, 550));
+    loginWithProvider(LoginPages::Alipay, QSize(570, 550));
+}
+
+void LoginDlg::connectPages()
+{
+    for (QPushButton *button :
+         {ui->QQLoginBtn, ui->taobaoLoginBtn, ui->sinaLoginBtn, ui->JFBLoginBtn, ui->registerBtn})
+        button->setEnabled(m_pages != nullptr);
+    if (!m_pages)
+        return;
+    connect(m_pages, &LoginPages::providerReply, this, &LoginDlg::st_OtherLoginReply);
+    // Answered: the reply has already fetched the avatar or finished.
+    connect(m_pages, &LoginPages::providerClosed, this, [this](bool answered) {
+        if (!answered)
+            setEnabled(true);
+    });
+    connect(m_pages, &LoginPages::registered, this, &LoginDlg::st_registFinished);
 }
 
 void LoginDlg::loginWithProvider(int type, QSize size)
 {
+    if (!m_pages)
+        return;
     setEnabled(false);
-    OtherLoginDlg provider(this, type);
-    connect(&provider, &OtherLoginDlg::sl_OtherLoginReply, this, &LoginDlg::st_OtherLoginReply);
-    provider.resize(size);
-    if (provider.exec() != QDialog::Accepted)
-        setEnabled(true);
-    // Accepted: the reply has already fetched the avatar or finished.
+    m_pages->openProviderLogin(type, size, this);
 }
 
 // A rejected reply ends like a failed own-account login rather than as a
@@ -229,9 +243,8 @@ void LoginDlg::st_OtherLoginReply(const QString &reply)
 
 void LoginDlg::on_registerBtn_clicked()
 {
-    WebRegsiter registration(this);
-    connect(&registration, &WebRegsiter::sl_RegistFinished, this, &LoginDlg::st_registFinished);
-    registration.exec();
+    if (m_pages)
+        m_pages->openRegistration(this);
 }
 
 void LoginDlg::st_registFinished(const QString &strUsername, const QString &strPassword)

@@ -7,6 +7,7 @@ namespace Ui {
 class LoginDlg;
 }
 
+class LoginPages;
 class RetryTimer;
 
 // Logging in: with a service account (user name and password sent to the
@@ -15,13 +16,14 @@ class RetryTimer;
 // has one) is in; the caller then takes userData(). The automatic login with
 // the remembered account waits for the service: a request that reached no
 // service is sent again after a growing delay, until it is answered or the
-// user takes over.
+// user takes over. The provider logins and the registration open through
+// `pages`; without it their buttons are off.
 class LoginDlg : public SDialog
 {
     Q_OBJECT
 
 public:
-    explicit LoginDlg(QWidget *parent = nullptr);
+    explicit LoginDlg(QWidget *parent = nullptr, LoginPages *pages = nullptr);
     ~LoginDlg() override;
 
     UserData userData() const { return m_user; }
@@ -45,6 +47,7 @@ private slots:
 
 private:
     void sendLogin();
+    void connectPages();
     void loginWithProvider(int type, QSize size);
     // The reply names a user: read it, then fetch the avatar or finish.
     bool takeReply(const QString &reply);
@@ -59,4 +62,5 @@ private:
     bool m_automatic = false;   // the running login is the automatic one
     bool m_unreachable = false; // the last request reached no service
     RetryTimer *m_autoRetry;
+    LoginPages *m_pages;
 };

@@ -7,6 +7,7 @@
 #include "ClientCall.h"
 #include "ClipboardParser.h"
 #include "ControlName.h"
+#include "LocalLoginPages.h"
 #include "MessageMgr.h"
 #include "SWebBrowser.h"
 #include "ServiceHost.h"
@@ -47,6 +48,7 @@ enum Tab
 MainWindow::MainWindow(QWidget *parent)
     : SMainWindow(parent)
     , ui(new Ui::MainWindow)
+    , m_loginPages(new LocalLoginPages(this))
 {
     ui->setupUi(this);
     initLayout(ui->verticalLayout);

@@ -12,6 +12,7 @@
 
 class ClickedLabel;
 class ClipboardParser;
+class LocalLoginPages;
 class DataControlClipboard;
 class MessageMgr;
 class MessagePopup;
@@ -144,6 +145,7 @@ private:
     ClickedLabel *m_welcomeLabel = nullptr;
     ClickedLabel *m_userNameLabel = nullptr;
     ClipboardParser *m_clipboardParser = nullptr;
+    LocalLoginPages *m_loginPages;
     UserCenterDlg *m_userCenter = nullptr;
     QPointer<MessagePopup> m_linkPopup; // the one link popup, while it is open
     SettingDlg *m_settingDlg = nullptr;

@@ -5,6 +5,7 @@
 #include "ui_MainWindow.h"
 
 #include "ClickedLabel.h"
+#include "LocalLoginPages.h"
 #include "LoginDlg.h"
 #include "MessageMgr.h"
 #include "RememberedPassword.h"
@@ -34,7 +35,7 @@ void MainWindow::scheduleAutoLogin()
 
 void MainWindow::st_login()
 {
-    LoginDlg login;
+    LoginDlg login(nullptr, m_loginPages);
     if (login.exec() != QDialog::Accepted)
         return;
     m_user = login.userData();

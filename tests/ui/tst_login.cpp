@@ -1,5 +1,6 @@
 #include "BrowserTestUtil.h"
 #include "DialogDriver.h"
+#include "LocalLoginPages.h"
 #include "LoginDlg.h"
 #include "OtherLoginDlg.h"
 #include "RunningDevService.h"
@@ -80,6 +81,7 @@ private slots:
     void userTakesOverFromTheWaitingAutoLogin();
     void autoLoginBoxChecksRemember();
     void registrationLogsIn();
+    void withoutPagesNoProviderOrRegistration();
     void registrationCancel();
     void otherAccount_data();
     void otherAccount();
@@ -475,7 +477,8 @@ void TestLogin::autoLoginBoxChecksRemember()
 
 void TestLogin::registrationLogsIn()
 {
-    LoginDlg dialog;
+    LocalLoginPages pages;
+    LoginDlg dialog(nullptr, &pages);
     QTimer::singleShot(0, &dialog, [&] {
         QTest::mouseClick(child<QPushButton>(&dialog, "registerBtn"), Qt::LeftButton);
     });
@@ -500,6 +503,22 @@ void TestLogin::registrationLogsIn()
                 .filter(QStringLiteral("/client/login.html/?username=fresh_user&password=***"))
                 .size()
             == 1);
+}
+
+// A login dialog with nowhere to show the service's pages offers none of
+// them; the own-account login works as ever.
+void TestLogin::withoutPagesNoProviderOrRegistration()
+{
+    LoginDlg dialog;
+    for (const char *name :
+         {"QQLoginBtn", "taobaoLoginBtn", "sinaLoginBtn", "JFBLoginBtn", "registerBtn"})
+        QVERIFY2(!child<QPushButton>(&dialog, name)->isEnabled(), name);
+    QVERIFY(child<QPushButton>(&dialog, "btn_login")->isEnabled());
+
+    LocalLoginPages pages;
+    LoginDlg withPages(nullptr, &pages);
+    QVERIFY(child<QPushButton>(&withPages, "QQLoginBtn")->isEnabled());
+    QVERIFY(child<QPushButton>(&withPages, "registerBtn")->isEnabled());
 }
 
 void TestLogin::registrationCancel()
