@@ -39,7 +39,9 @@ namespace {
 // Evaluated while a dialog is open: only a page whose renderer is not
 // waiting for the bridge answers within the time.
 constexpr int kAnswerMs = 5000;
-constexpr int kPageMs = 20000;
+// Only an upper bound: a chain of pages and dialogs under the sanitizers on
+// a busy machine takes a good part of it.
+constexpr int kPageMs = 45000;
 
 void logInAs(LoginDlg *dialog, const QString &user, const QString &password)
 {
