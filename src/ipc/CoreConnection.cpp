@@ -34,10 +34,12 @@ bool CoreConnection::connectTo(const QString &serverName)
         else
             emit received(message);
     });
-    connect(m_channel, &IpcChannel::closed, this, [](const QString &why) {
-        qCInfo(lcIpc) << "The core's connection ended (" << why << "): quitting";
-        QCoreApplication::quit();
-    });
+    connect(m_channel, &IpcChannel::closed, this,
+            [](const QString &why) {
+                qCInfo(lcIpc).noquote()
+                    << QStringLiteral("The core's connection ended (%1): quitting").arg(why);
+                QCoreApplication::quit();
+            });
     send(QStringLiteral("hello"), {{QStringLiteral("version"), WebSideProcess::kVersion}});
     return true;
 }

@@ -13,8 +13,9 @@ void noteUnavailable(const QString &why)
     if (said)
         return;
     said = true;
-    qCInfo(lcSettings) << "No keyring answers (" << why << "): the remembered password is kept in"
-                       << SettingsStore::instance()->filePath();
+    qCInfo(lcSettings).noquote()
+        << QStringLiteral("No keyring answers (%1): the remembered password is kept in %2")
+               .arg(why, SettingsStore::instance()->filePath());
 }
 
 // The file keeps the account's name; its password only while it has
