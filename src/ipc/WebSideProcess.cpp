@@ -9,6 +9,32 @@
 #include <QTimer>
 #include <QUuid>
 
+#ifdef Q_OS_LINUX
+#include <sys/socket.h>
+#endif
+
+namespace {
+
+// Whether the process at the other end of the socket is `pid`; where the
+// system does not tell, the user-only server is trusted.
+bool peerIs(const QLocalSocket *socket, qint64 pid)
+{
+#ifdef Q_OS_LINUX
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length)
+        == 0)
+        return credentials.pid == pid;
+    return false;
+#else
+    Q_UNUSED(socket);
+    Q_UNUSED(pid);
+    return true;
+#endif
+}
+
+} // namespace
+
 WebSideProcess::WebSideProcess(const QString &program, const QStringList &arguments,
                                QObject *parent)
     : QObject(parent)
@@ -94,7 +120,7 @@ void WebSideProcess::acceptConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         // Only the web side this object started is welcome, and once.
-        if (m_channel || !isRunning()) {
+        if (m_channel || !isRunning() || !peerIs(socket, m_process.processId())) {
             socket->abort();
             socket->deleteLater();
             continue;

@@ -4,6 +4,7 @@
 // sends garbage, and never outliving a core that dies (fake_core).
 
 #include "IpcChannel.h"
+#include "IpcFrame.h"
 #include "TestProfile.h"
 #include "WebSideProcess.h"
 
@@ -149,22 +150,36 @@ void TestWebSideProcess::garbageEndsIt()
     QVERIFY(!web->isRunning());
 }
 
+// Another program of the user's that finds the server's name gets nowhere,
+// whether it comes before the web side or after it.
 void TestWebSideProcess::strangersAreTurnedAway()
 {
     auto web = webSide();
-    const qint64 pid = ping(*web);
-    QVERIFY(pid > 0);
-    // Another program of the user's that finds the server's name.
     const QString name = QStringLiteral("rebato-web-%1-").arg(QCoreApplication::applicationPid());
-    QLocalSocket stranger;
-    QDir runtime(QDir::tempPath());
+    const QDir runtime(QDir::tempPath());
     const QStringList sockets = runtime.entryList({name + QLatin1Char('*')}, QDir::System);
     QCOMPARE(sockets.size(), 1);
-    stranger.connectToServer(runtime.filePath(sockets.first()));
-    QVERIFY(stranger.waitForConnected(5000));
-    // The server is in this process: its event loop must run to answer.
-    QVERIFY(
-        QTest::qWaitFor([&] { return stranger.state() == QLocalSocket::UnconnectedState; }, 5000));
+    const auto turnedAway = [&] {
+        QLocalSocket stranger;
+        stranger.connectToServer(runtime.filePath(sockets.first()));
+        if (!stranger.waitForConnected(5000))
+            return true;
+        stranger.write(IpcFrame::encode(
+            IpcMessage{QStringLiteral("hello"), {{QStringLiteral("version"), 1}}}));
+        stranger.flush();
+        // The server is in this process: its event loop must run to answer.
+        return QTest::qWaitFor([&] { return stranger.state() == QLocalSocket::UnconnectedState; },
+                               5000);
+    };
+
+    QSignalSpy ended(web.get(), &WebSideProcess::ended);
+    web->start(); // the stranger is quicker than a starting process
+    const qint64 started = web->processId();
+    QVERIFY(turnedAway());
+    const qint64 pid = ping(*web);
+    QCOMPARE(pid, started); // the web side it started, never pushed out
+    QVERIFY(turnedAway());
+    QVERIFY(ended.isEmpty());
     QCOMPARE(ping(*web), pid); // the real one is untouched
     web->stop();
 }
