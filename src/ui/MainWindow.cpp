@@ -64,9 +64,7 @@ MainWindow::MainWindow(QWidget *parent)
     createShortcuts();
     createActions();
     buildMainMenu(false);
-    buildTrayMenu(false);
-    m_trayIcon->show();
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::st_iconActivated);
+    createTrayIcon();
 
     m_settingDlg = new SettingDlg(this);
     connect(m_settingDlg, &SettingDlg::sl_settings_changed, this, &MainWindow::st_settingsChange);

@@ -6,7 +6,6 @@
 
 #include <QMap>
 #include <QPointer>
-#include <QSystemTrayIcon>
 
 #include <memory>
 
@@ -18,6 +17,7 @@ class MessageMgr;
 class MessagePopup;
 class SWebBrowser;
 class SettingDlg;
+class TrayIcon;
 class UserCenterDlg;
 class QAction;
 class QMenu;
@@ -57,7 +57,6 @@ public slots:
     // debug output. Nothing is connected to it.
     void st_test();
     void CppCall(const QString &fun, const QString &param);
-    void st_iconActivated(QSystemTrayIcon::ActivationReason reason);
     void receiveMessage(const QString &message);
     void initTabButton();
     void on_FirstTabButton_clicked();
@@ -108,7 +107,7 @@ private:
     void createShortcuts();
     void createActions();
     void buildMainMenu(bool withChangeUser);
-    void buildTrayMenu(bool withChangeUser);
+    void createTrayIcon();
     // Every pane's page, with "?token=" and the token when one is given, in
     // the order firstPage, secondPage, thirdPage, fourthPage, fifthPage.
     void loadPages(const QString &token);
@@ -127,7 +126,6 @@ private:
     Ui::MainWindow *ui;
     CWebPage m_webPage;
     QAction *m_userCenterAction = nullptr;
-    QAction *m_openMainAction = nullptr;
     QAction *m_settingAction = nullptr;
     QAction *m_checkUpdateAction = nullptr;
     QAction *m_helpAction = nullptr;
@@ -136,14 +134,13 @@ private:
     QAction *m_quitAction = nullptr;
     QAction *m_changeUserAction = nullptr;
     bool m_userCenterOpen = false;
-    QPointer<QSystemTrayIcon> m_trayIcon;
     QMenu *m_mainMenu = nullptr;
-    QMenu *m_trayMenu = nullptr;
     QMap<QWidget *, WebAxWidget *> m_pageControls;
     QPushButton *m_loginButton = nullptr;
     QPushButton *m_menuButton = nullptr;
     ClickedLabel *m_welcomeLabel = nullptr;
     ClickedLabel *m_userNameLabel = nullptr;
+    TrayIcon *m_tray = nullptr;
     ClipboardParser *m_clipboardParser = nullptr;
     LocalLoginPages *m_loginPages;
     UserCenterDlg *m_userCenter = nullptr;

@@ -12,6 +12,7 @@
 #include "SWebBrowser.h"
 #include "ServiceHost.h"
 #include "SettingsStore.h"
+#include "TrayIcon.h"
 #include "UserCenterDlg.h"
 
 #include <QPointer>
@@ -142,7 +143,7 @@ void MainWindow::loggedInRefresh()
     ui->btn_save4u->setText(
         tr("已为您节省：%1元").arg(QString::number(double(m_user.gongjiesheng), 'g', 6)));
     buildMainMenu(true);
-    buildTrayMenu(true);
+    m_tray->setChangeUserShown(true);
     m_messageMgr->start(m_user);
 }
 
@@ -157,6 +158,6 @@ void MainWindow::loggedOutReset()
     ui->btn_save4u->setText(tr("您尚未登录，请点击此处登录"));
     SettingsStore::instance()->setAutoLogin(false);
     buildMainMenu(false);
-    buildTrayMenu(false);
+    m_tray->setChangeUserShown(false);
     m_messageMgr->stop();
 }

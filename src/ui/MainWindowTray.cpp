@@ -7,6 +7,7 @@
 #include "FCloseQuestionDlg.h"
 #include "SettingsStore.h"
 #include "SkinPath.h"
+#include "TrayIcon.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -28,7 +29,6 @@ void MainWindow::createActions()
         return new QAction(QIcon(skinFile(QLatin1String(icon))), text, this);
     };
     m_userCenterAction = action("menu_icon1.png", tr("用户中心"));
-    m_openMainAction = action("menu_icon2.png", tr("打开主面板"));
     m_settingAction = action("menu_setting.png", tr("系统设置"));
     m_checkUpdateAction = action("menu_checkforupdate.png", tr("检查更新"));
     m_helpAction = action("menu_help.png", tr("在线帮助"));
@@ -40,7 +40,6 @@ void MainWindow::createActions()
     connect(m_userCenterAction, &QAction::triggered, this,
             qOverload<>(&MainWindow::st_userCentered));
     connect(m_changeUserAction, &QAction::triggered, this, &MainWindow::st_changeUser);
-    connect(m_openMainAction, &QAction::triggered, this, &MainWindow::st_oopenMainwindow);
     connect(m_settingAction, &QAction::triggered, this, &MainWindow::st_setting);
     connect(m_checkUpdateAction, &QAction::triggered, this, &MainWindow::st_checkForUpdate);
     connect(m_helpAction, &QAction::triggered, this, &MainWindow::on_btn_customService_clicked);
@@ -64,22 +63,17 @@ void MainWindow::buildMainMenu(bool withChangeUser)
     m_mainMenu->addAction(m_quitAction);
 }
 
-void MainWindow::buildTrayMenu(bool withChangeUser)
+void MainWindow::createTrayIcon()
 {
-    if (!m_trayMenu)
-        m_trayMenu = new QMenu(this);
-    m_trayMenu->clear();
-    m_trayMenu->addAction(m_openMainAction);
-    m_trayMenu->addAction(m_userCenterAction);
-    if (withChangeUser)
-        m_trayMenu->addAction(m_changeUserAction);
-    m_trayMenu->addSeparator();
-    m_trayMenu->addAction(m_quitAction);
-
-    if (!m_trayIcon) {
-        m_trayIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/res/trayIcon.png")), this);
-        m_trayIcon->setContextMenu(m_trayMenu);
-    }
+    m_tray = new TrayIcon(this);
+    connect(m_tray, &TrayIcon::activated, this, [this] {
+        m_tray->setUserCentreEnabled(!m_userCenterOpen);
+        m_userCenterAction->setEnabled(!m_userCenterOpen);
+    });
+    connect(m_tray, &TrayIcon::openMainWindow, this, &MainWindow::st_oopenMainwindow);
+    connect(m_tray, &TrayIcon::openUserCentre, this, qOverload<>(&MainWindow::st_userCentered));
+    connect(m_tray, &TrayIcon::changeUser, this, &MainWindow::st_changeUser);
+    connect(m_tray, &TrayIcon::quit, this, &MainWindow::st_quitApp);
 }
 
 void MainWindow::st_showMainMenu()
@@ -107,13 +101,6 @@ void MainWindow::st_oopenMainwindow()
 void MainWindow::receiveMessage(const QString &)
 {
     bringToFront();
-}
-
-void MainWindow::st_iconActivated(QSystemTrayIcon::ActivationReason reason)
-{
-    m_userCenterAction->setEnabled(!m_userCenterOpen);
-    if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
-        bringToFront();
 }
 
 // On top only until the user turns to another window. A window hidden in
@@ -170,6 +157,6 @@ void MainWindow::st_quitApp()
 void MainWindow::quitApplication()
 {
     hide();
-    delete m_trayIcon; // leaves the tray at once
+    m_tray->remove(); // leaves the tray at once
     QCoreApplication::quit();
 }

@@ -13,6 +13,7 @@
 #include "SWebBrowser.h"
 #include "SettingsStore.h"
 #include "TestProfile.h"
+#include "TrayIcon.h"
 #include "UserCenterDlg.h"
 #include "WebAxWidget.h"
 #include "WebRegsiter.h"
@@ -150,7 +151,9 @@ int TestLoginState::tabRequests(bool withToken) const
 bool TestLoginState::menusOfferChangeUser() const
 {
     int menus = 0;
-    for (QMenu *menu : m_window->findChildren<QMenu *>(Qt::FindDirectChildrenOnly)) {
+    QList<QMenu *> all = m_window->findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
+    all << m_window->findChild<TrayIcon *>()->menu();
+    for (QMenu *menu : std::as_const(all)) {
         for (QAction *action : menu->actions())
             menus += action->text() == QStringLiteral("更改用户");
     }

@@ -11,6 +11,7 @@
 #include "StatisticsAddress.h"
 #include "TestHttpServer.h"
 #include "TestProfile.h"
+#include "TrayIcon.h"
 #include "UrlCatcher.h"
 #include "WebAxWidget.h"
 
@@ -541,7 +542,8 @@ void TestMainWindow::menusWhileLoggedOut()
         return list;
     };
     QList<QMenu *> menus = m_window->findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus.size(), 1);
+    menus << m_window->findChild<TrayIcon *>()->menu();
     const QStringList main{"用户中心",   "-",        "系统设置", "检查更新", "在线帮助",
                            "瑞返宝网站", "关于我们", "-",        "退出"};
     const QStringList tray{"打开主面板", "用户中心", "-", "退出"};
@@ -683,7 +685,7 @@ void TestMainWindow::secondStartShowsAHiddenWindow()
 
     m_window->showMinimized();
     QTRY_VERIFY(m_window->isMinimized());
-    m_window->st_iconActivated(QSystemTrayIcon::DoubleClick);
+    m_window->findChild<TrayIcon *>()->activate(QSystemTrayIcon::DoubleClick);
     QTRY_VERIFY(!m_window->isMinimized());
     QVERIFY(m_window->isVisible());
 }
@@ -691,8 +693,8 @@ void TestMainWindow::secondStartShowsAHiddenWindow()
 void TestMainWindow::bringToFrontTwiceAndDeactivation()
 {
     createWindow();
-    m_window->st_iconActivated(QSystemTrayIcon::Trigger);
-    m_window->st_iconActivated(QSystemTrayIcon::DoubleClick);
+    m_window->findChild<TrayIcon *>()->activate(QSystemTrayIcon::Trigger);
+    m_window->findChild<TrayIcon *>()->activate(QSystemTrayIcon::DoubleClick);
     QVERIFY(m_window->isVisible());
     QVERIFY(m_window->windowFlags() & Qt::WindowStaysOnTopHint);
 
@@ -708,7 +710,7 @@ void TestMainWindow::bringToFrontTwiceAndDeactivation()
     QVERIFY(!m_window->isVisible());
 
     // The context menu does not bring the window to the front.
-    m_window->st_iconActivated(QSystemTrayIcon::Context);
+    m_window->findChild<TrayIcon *>()->activate(QSystemTrayIcon::Context);
     QVERIFY(!m_window->isVisible());
 }
 
