@@ -2,6 +2,7 @@
 #include "ui_OtherLoginDlg.h"
 
 #include "JsonParser.h"
+#include "LoginPages.h"
 #include "ServiceHost.h"
 #include "ServicePaths.h"
 #include "SkinPath.h"
@@ -26,13 +27,13 @@ OtherLoginDlg::OtherLoginDlg(QWidget *parent, int type)
 
     QString page;
     switch (type) {
-    case QQ: page = ServiceHost::url(ServicePath::kQqLogin); break;
-    case Taobao: page = ServiceHost::url(ServicePath::kTaobaoLogin); break;
-    case SinaWeibo:
+    case LoginPages::QQ: page = ServiceHost::url(ServicePath::kQqLogin); break;
+    case LoginPages::Taobao: page = ServiceHost::url(ServicePath::kTaobaoLogin); break;
+    case LoginPages::SinaWeibo:
         page = ServiceHost::url(ServicePath::kSinaLogin);
         setFixedSize(570, 380);
         break;
-    case Alipay:
+    case LoginPages::Alipay:
         page = ServiceHost::url(ServicePath::kAlipayLogin);
         setFixedSize(930, 600);
         break;

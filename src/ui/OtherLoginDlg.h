@@ -18,14 +18,7 @@ class OtherLoginDlg : public SDialog
     Q_OBJECT
 
 public:
-    enum Provider
-    {
-        QQ = 0,
-        Taobao = 1,
-        SinaWeibo = 2,
-        Alipay = 3
-    };
-
+    // `type`: one of LoginPages::Provider.
     OtherLoginDlg(QWidget *parent, int type);
     ~OtherLoginDlg() override;
 

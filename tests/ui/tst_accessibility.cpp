@@ -1,6 +1,7 @@
 #include "CheckUpdateDialog.h"
 #include "FCloseQuestionDlg.h"
 #include "LoginDlg.h"
+#include "LoginPages.h"
 #include "MainWindow.h"
 #include "MessagePopup.h"
 #include "MessagePopupEx.h"
@@ -79,8 +80,7 @@ void TestAccessibility::everyControlHasAName_data()
     QTest::newRow("main window") << Make([] { return new MainWindow; }) << "瑞返宝";
     QTest::newRow("login") << Make([] { return new LoginDlg; }) << "登录 - 瑞返宝";
     QTest::newRow("other account")
-        << Make([] { return new OtherLoginDlg(nullptr, OtherLoginDlg::QQ); })
-        << "第三方登录 - 瑞返宝";
+        << Make([] { return new OtherLoginDlg(nullptr, LoginPages::QQ); }) << "第三方登录 - 瑞返宝";
     QTest::newRow("registration") << Make([] { return new WebRegsiter; }) << "新用户注册 - 瑞返宝";
     QTest::newRow("user centre") << Make([] { return new UserCenterDlg; }) << "个人中心 - 瑞返宝";
     QTest::newRow("settings") << Make([] { return new SettingDlg; }) << "设置 - 瑞返宝";

@@ -2,6 +2,7 @@
 #include "DialogDriver.h"
 #include "LocalLoginPages.h"
 #include "LoginDlg.h"
+#include "LoginPages.h"
 #include "OtherLoginDlg.h"
 #include "RunningDevService.h"
 #include "SMessageBox.h"
@@ -598,7 +599,7 @@ void TestLogin::otherAccount()
 
 void TestLogin::otherAccountHtmlPageShowsTheBrowser()
 {
-    OtherLoginDlg dialog(nullptr, OtherLoginDlg::QQ);
+    OtherLoginDlg dialog(nullptr, LoginPages::QQ);
     auto *view = dialog.findChild<WebAxWidget *>(QStringLiteral("WebBrowser"));
     auto *wait = dialog.findChild<QLabel *>(QStringLiteral("waitLabel"));
     QCOMPARE(dialog.findChild<TitleBar *>()->text(), QStringLiteral("第三方登录"));
@@ -643,7 +644,7 @@ void TestLogin::otherAccountServedAnswers()
                       HttpResponse::text("<form><input name=\"user\"></form>", "text/html"));
     qputenv("REBATO_SERVICE_HOST", provider.hostAndPort().toLatin1());
 
-    OtherLoginDlg dialog(nullptr, OtherLoginDlg::QQ);
+    OtherLoginDlg dialog(nullptr, LoginPages::QQ);
     QSignalSpy replies(&dialog, &OtherLoginDlg::sl_OtherLoginReply);
     auto *view = dialog.findChild<WebAxWidget *>(QStringLiteral("WebBrowser"));
     bool shown = false;
@@ -681,7 +682,7 @@ void TestLogin::otherAccountWaitsForTheProviderPage()
         port = gone.port();
         qputenv("REBATO_SERVICE_HOST", gone.hostAndPort().toLatin1());
     }
-    OtherLoginDlg dialog(nullptr, OtherLoginDlg::QQ);
+    OtherLoginDlg dialog(nullptr, LoginPages::QQ);
     dialog.show();
     auto *view = dialog.findChild<WebAxWidget *>(QStringLiteral("WebBrowser"));
     auto *wait = dialog.findChild<QLabel *>(QStringLiteral("waitLabel"));
