@@ -208,7 +208,7 @@ public:
         // Every popup window that appeared: the link popups, and the message
         // popups, which stay until the mouse has been over them.
         text += row(QStringLiteral("popup windows shown (link and message popups)"),
-                    QString::number(m_client.linesWith(QStringLiteral("popup shown"), 0)));
+                    QString::number(m_client.linesWith(QStringLiteral("popup shown at"), 0)));
         text += row(QStringLiteral("PSS at the start (MiB)"), mibText(m_startPss));
         text += row(QStringLiteral("PSS after the first link (MiB)"), mibText(m_pssAfterFirst));
         text += row(QStringLiteral("PSS after 30 links (MiB)"), mibText(m_pssAfterThirty));

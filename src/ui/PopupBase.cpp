@@ -48,6 +48,10 @@ void PopupBase::showPopup(bool autoClose)
 {
     if (autoClose || m_closeTimer->isActive())
         m_closeTimer->start(m_closeDelayMs);
+    // A popup already on screen shows its new content now; a new one says
+    // so when it is shown.
+    if (isVisible())
+        Timing::mark("popup shown again");
     show();
     raise();
 }
