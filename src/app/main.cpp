@@ -1,35 +1,20 @@
-#include "BrowserProfile.h"
 #include "ClipboardWatchChoice.h"
+#include "CoreApp.h"
 #include "DataControlClipboard.h"
-#include "MainWindow.h"
+#include "SettingsStore.h"
 #include "SingleApplication.h"
 #include "SkinStyleSheet.h"
 #include "TerminationWatcher.h"
+#include "WebSideProcess.h"
 
 #include <QIcon>
-#include <QPointer>
 
 #include <memory>
 
-namespace {
-
-// Browser pages must be gone before their profile, and the profile before
-// the application object.
-void destroyWindows(std::unique_ptr<MainWindow> mainWindow)
-{
-    mainWindow.reset();
-    QList<QPointer<QWidget>> others;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (!widget->parentWidget())
-            others.append(widget);
-    }
-    for (const QPointer<QWidget> &widget : std::as_const(others))
-        delete widget.data();
-    BrowserProfile::release();
-}
-
-} // namespace
-
+// The client's core: the tray, the clipboard and the login state. The
+// service's pages are shown by "rebato-web" beside this program, started
+// when one of its windows must show and ended when none has been shown
+// for a while.
 int main(int argc, char *argv[])
 {
     // On Wayland the compositor decides who hears of copies: this must be
@@ -41,7 +26,6 @@ int main(int argc, char *argv[])
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform.toLatin1());
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     SingleApplication app(argc, argv, QStringLiteral("fvyz mlfztu yww montpz"));
     if (app.isRunning()) {
         app.sendMessage(QStringLiteral("message from other instance."));
@@ -55,21 +39,28 @@ int main(int argc, char *argv[])
 
     logClipboardWatch(
         settledClipboardWatch(session.clipboardWatch(), QGuiApplication::platformName()));
-    auto mainWindow = std::make_unique<MainWindow>();
+
+    // The web side shows its windows on the platform Qt chose here.
+    WebSideProcess webSide(QCoreApplication::applicationDirPath() + QStringLiteral("/rebato-web"),
+                           {QStringLiteral("-platform"), QGuiApplication::platformName()});
+    webSide.setIdleExitSeconds(SettingsStore::instance()->webIdleExitSeconds());
+    auto core = std::make_unique<CoreApp>(&webSide);
     if (compositorClipboard) {
-        mainWindow->watchCompositorClipboard(compositorClipboard.get());
+        core->watchCompositorClipboard(compositorClipboard.get());
         compositorClipboard->start();
     }
-    QObject::connect(&app, &SingleApplication::messageAvailable, mainWindow.get(),
-                     &MainWindow::receiveMessage);
+    // A second start shows the main window.
+    QObject::connect(&app, &SingleApplication::messageAvailable, core.get(),
+                     &CoreApp::showMainWindow);
     // Logout, shutdown or Ctrl-C: quit as the menu's "quit" does, without
     // the close question.
     TerminationWatcher termination;
-    QObject::connect(&termination, &TerminationWatcher::terminationRequested, mainWindow.get(),
-                     &MainWindow::st_quitApp);
-    mainWindow->show();
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, core.get(),
+                     &CoreApp::quit);
+    core->showMainWindow();
     const int exitCode = app.exec();
-    destroyWindows(std::move(mainWindow));
+    webSide.stop();
+    core.reset();
     compositorClipboard.reset();
     return exitCode;
 }

@@ -1,5 +1,6 @@
 #include "CoreConnection.h"
 
+#include "ClientMessages.h"
 #include "IpcChannel.h"
 #include "IpcLog.h"
 #include "WebSideProcess.h"
@@ -8,7 +9,7 @@
 #include <QLocalSocket>
 
 CoreConnection::CoreConnection(QObject *parent)
-    : QObject(parent)
+    : CoreLink(parent)
 {
 }
 
@@ -29,8 +30,8 @@ bool CoreConnection::connectTo(const QString &serverName)
     }
     m_channel = new IpcChannel(socket, this);
     connect(m_channel, &IpcChannel::received, this, [this](const IpcMessage &message) {
-        if (message.type == QLatin1String("quit"))
-            QCoreApplication::quit();
+        if (message.type == ClientMessage::kQuit)
+            QCoreApplication::exit(0);
         else
             emit received(message);
     });
@@ -38,9 +39,9 @@ bool CoreConnection::connectTo(const QString &serverName)
             [](const QString &why) {
                 qCInfo(lcIpc).noquote()
                     << QStringLiteral("The core's connection ended (%1): quitting").arg(why);
-                QCoreApplication::quit();
+                QCoreApplication::exit(0);
             });
-    send(QStringLiteral("hello"), {{QStringLiteral("version"), WebSideProcess::kVersion}});
+    send(ClientMessage::kHello, {{QStringLiteral("version"), WebSideProcess::kVersion}});
     return true;
 }
 
@@ -48,9 +49,4 @@ void CoreConnection::send(const IpcMessage &message)
 {
     if (m_channel)
         m_channel->send(message);
-}
-
-void CoreConnection::send(const QString &type, const QJsonObject &fields)
-{
-    send(IpcMessage{type, fields});
 }

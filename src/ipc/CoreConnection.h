@@ -1,16 +1,16 @@
 #pragma once
 
-#include "IpcMessage.h"
-
-#include <QObject>
+#include "CoreLink.h"
 
 class IpcChannel;
 
 // The web side's connection to the core that started it ("--core NAME" on
 // its command line). It says hello with its version; a "quit" from the
-// core, or the end of the connection (the core ended or died), quits the
-// application: the web side never outlives its core.
-class CoreConnection : public QObject
+// core, or the end of the connection (the core ended or died), ends the
+// application's event loop at once: the web side never outlives its core,
+// and its windows are not asked whether they may close (the main window
+// would ask the close question).
+class CoreConnection : public CoreLink
 {
     Q_OBJECT
 
@@ -22,11 +22,8 @@ public:
 
     // Connects and says hello; false when no core answers within 5 s.
     bool connectTo(const QString &serverName);
-    void send(const IpcMessage &message);
-    void send(const QString &type, const QJsonObject &fields = QJsonObject());
-
-signals:
-    void received(const IpcMessage &message);
+    void send(const IpcMessage &message) override;
+    using CoreLink::send;
 
 private:
     IpcChannel *m_channel = nullptr;

@@ -1,5 +1,6 @@
 #include "WebSideProcess.h"
 
+#include "ClientMessages.h"
 #include "IpcChannel.h"
 #include "IpcLog.h"
 
@@ -37,7 +38,7 @@ bool peerIs(const QLocalSocket *socket, qint64 pid)
 
 WebSideProcess::WebSideProcess(const QString &program, const QStringList &arguments,
                                QObject *parent)
-    : QObject(parent)
+    : WebSideLink(parent)
     , m_program(program)
     , m_arguments(arguments)
     , m_server(new QLocalServer(this))
@@ -142,7 +143,7 @@ void WebSideProcess::acceptConnection()
 
 void WebSideProcess::onMessage(const IpcMessage &message)
 {
-    if (message.type == QLatin1String("hello")) {
+    if (message.type == ClientMessage::kHello) {
         if (message.fields.value(QStringLiteral("version")).toInt() != kVersion) {
             qCWarning(lcIpc) << "The web side speaks version"
                              << message.fields.value(QStringLiteral("version")).toInt();
@@ -151,7 +152,8 @@ void WebSideProcess::onMessage(const IpcMessage &message)
         }
         qCInfo(lcIpc) << "The web side is ready";
         m_ready = true;
-        const QList<IpcMessage> waiting = std::exchange(m_waiting, {});
+        m_windowsVisible = false;
+        const QList<IpcMessage> waiting = greeting() + std::exchange(m_waiting, {});
         for (const IpcMessage &queued : waiting)
             m_channel->send(queued);
         emit ready();
@@ -159,8 +161,9 @@ void WebSideProcess::onMessage(const IpcMessage &message)
     }
     if (!m_ready)
         return; // nothing counts before hello
-    if (message.type == QLatin1String("windows")) {
+    if (message.type == ClientMessage::kWindows) {
         const bool visible = message.fields.value(QStringLiteral("visible")).toBool();
+        m_windowsVisible = visible;
         if (visible || m_idleTimer->interval() <= 0)
             m_idleTimer->stop();
         else
@@ -188,7 +191,7 @@ void WebSideProcess::askToQuit()
     m_idleTimer->stop();
     m_endExpected = true;
     if (m_ready)
-        m_channel->send(QStringLiteral("quit"));
+        m_channel->send(ClientMessage::kQuit);
     m_ready = false;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "IpcMessage.h"
+#include "WebSideLink.h"
 
 #include <QList>
-#include <QObject>
 #include <QProcess>
 #include <QStringList>
 
@@ -20,7 +19,7 @@ class QLocalServer;
 // started again by the next message. The web side is told where to connect with
 // "--core NAME"; the connection is the core's own: a local server only this
 // user can reach, one per core process.
-class WebSideProcess : public QObject
+class WebSideProcess : public WebSideLink
 {
     Q_OBJECT
 
@@ -33,26 +32,23 @@ public:
     ~WebSideProcess() override;
 
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-    bool isReady() const { return m_ready; }
+    bool isReady() const override { return m_ready; }
     qint64 processId() const { return m_process.processId(); }
 
     // 0: never ends for being idle.
     void setIdleExitSeconds(int seconds);
 
-    // Starts the web side if it is not running; nothing else.
-    void start();
+    void start() override;
     // Sends the message once the web side is ready, starting it if needed.
-    void send(const IpcMessage &message);
+    void send(const IpcMessage &message) override;
+    using WebSideLink::send;
+    bool windowsVisible() const override { return m_windowsVisible; }
     // Asks the web side to end and waits up to `timeoutMs` for it.
     void stop(int timeoutMs = 5000);
 
 signals:
     // The web side said hello: messages flow.
     void ready();
-    void received(const IpcMessage &message);
-    // The web side ended. `expected`: the core asked it to (idle, or
-    // stop()); otherwise it crashed, was killed or lost the connection.
-    void ended(bool expected);
 
 private:
     void acceptConnection();
@@ -70,5 +66,6 @@ private:
     bool m_ready = false;
     QList<IpcMessage> m_waiting;
     bool m_endExpected = false;
+    bool m_windowsVisible = false;
     QTimer *m_idleTimer;
 };

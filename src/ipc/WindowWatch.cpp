@@ -1,6 +1,7 @@
 #include "WindowWatch.h"
 
-#include "CoreConnection.h"
+#include "ClientMessages.h"
+#include "CoreLink.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,7 +9,7 @@
 
 #include <algorithm>
 
-WindowWatch::WindowWatch(CoreConnection *core, QObject *parent)
+WindowWatch::WindowWatch(CoreLink *core, QObject *parent)
     : QObject(parent)
     , m_core(core)
 {
@@ -37,5 +38,5 @@ void WindowWatch::check()
     if (visible == m_visible)
         return;
     m_visible = visible;
-    m_core->send(QStringLiteral("windows"), {{QStringLiteral("visible"), bool(visible)}});
+    m_core->send(ClientMessage::kWindows, {{QStringLiteral("visible"), bool(visible)}});
 }

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class CoreConnection;
+class CoreLink;
 
 // Tells the core whether any window of the web side is visible ("windows"
 // with "visible"), at once and on every change, so that the core can end
@@ -12,7 +12,7 @@ class WindowWatch : public QObject
     Q_OBJECT
 
 public:
-    explicit WindowWatch(CoreConnection *core, QObject *parent = nullptr);
+    explicit WindowWatch(CoreLink *core, QObject *parent = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -20,7 +20,7 @@ protected:
 private:
     void check();
 
-    CoreConnection *m_core;
+    CoreLink *m_core;
     bool m_checkPending = false;
     int m_visible = -1; // unknown until the first check
 };

@@ -6,9 +6,9 @@ namespace {
 
 // Key, name in the file and default of every option. All keys sit at the
 // top level of the file, which the INI writer puts under [General].
-const std::array<SettingDefinition, 12> &definitions()
+const std::array<SettingDefinition, 13> &definitions()
 {
-    static const std::array<SettingDefinition, 12> table = {{
+    static const std::array<SettingDefinition, 13> table = {{
         {SettingKey::Id, "ID", QString()},
         {SettingKey::PassWord, "PassWord", QString()},
         {SettingKey::SavePassWord, "SavePassWord", true},
@@ -23,6 +23,9 @@ const std::array<SettingDefinition, 12> &definitions()
         // Not in the settings dialog: how often the user's messages are
         // fetched. Benchmarks and tests shorten it.
         {SettingKey::MessageIntervalSeconds, "MessageIntervalSeconds", 300},
+        // Not in the settings dialog: how long the page windows' process
+        // stays once none of its windows is shown; 0 keeps it.
+        {SettingKey::WebIdleExitSeconds, "WebIdleExitSeconds", 60},
     }};
     return table;
 }

@@ -19,6 +19,7 @@ enum class SettingKey
     CloseQuestion,
     FirstRun,
     MessageIntervalSeconds,
+    WebIdleExitSeconds,
 };
 
 struct SettingDefinition

@@ -207,3 +207,17 @@ void SettingsStore::setMessageIntervalSeconds(int seconds)
 {
     setValue(SettingKey::MessageIntervalSeconds, seconds);
 }
+
+int SettingsStore::webIdleExitSeconds() const
+{
+    bool number = false;
+    const int seconds = value(SettingKey::WebIdleExitSeconds).toInt(&number);
+    if (number && seconds >= 0)
+        return seconds;
+    return settingDefinition(SettingKey::WebIdleExitSeconds).defaultValue.toInt();
+}
+
+void SettingsStore::setWebIdleExitSeconds(int seconds)
+{
+    setValue(SettingKey::WebIdleExitSeconds, seconds);
+}

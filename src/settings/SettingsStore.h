@@ -56,8 +56,13 @@ public:
     // default.
     int messageIntervalSeconds() const;
     void setMessageIntervalSeconds(int seconds);
+    // How long the page windows' process stays after its last window was
+    // hidden; 0: for good. A value that is not a number gives the default.
+    int webIdleExitSeconds() const;
+    void setWebIdleExitSeconds(int seconds);
 
-    // Writes pending changes to the file now.
+    // Writes pending changes to the file now and reads what another
+    // process wrote to it since.
     void sync();
 
     SettingsStore(const SettingsStore &) = delete;

@@ -1,26 +1,17 @@
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
-#include "AddressBarReader.h"
-#include "CheckUpdateDialog.h"
 #include "ClickedLabel.h"
 #include "ClientCall.h"
-#include "ClipboardParser.h"
 #include "ControlName.h"
-#include "LocalLoginPages.h"
-#include "MessageMgr.h"
 #include "SWebBrowser.h"
 #include "ServiceHost.h"
 #include "ServicePaths.h"
-#include "SettingDlg.h"
-#include "SettingsStore.h"
 #include "SkinPath.h"
-#include "StatisticsAddress.h"
 #include "Timing.h"
 #include "TitleBar.h"
 #include "UserCenterDlg.h"
 #include "WebAxWidget.h"
-#include "WebService.h"
 
 #include <QDesktopServices>
 #include <QPushButton>
@@ -48,7 +39,6 @@ enum Tab
 MainWindow::MainWindow(QWidget *parent)
     : SMainWindow(parent)
     , ui(new Ui::MainWindow)
-    , m_loginPages(new LocalLoginPages(this))
 {
     ui->setupUi(this);
     initLayout(ui->verticalLayout);
@@ -64,10 +54,7 @@ MainWindow::MainWindow(QWidget *parent)
     createShortcuts();
     createActions();
     buildMainMenu(false);
-    createTrayIcon();
 
-    m_settingDlg = new SettingDlg(this);
-    connect(m_settingDlg, &SettingDlg::sl_settings_changed, this, &MainWindow::st_settingsChange);
     connect(ui->tabFrame, &DragFrame::FrameMove, this, &MainWindow::st_moveSelf);
     initTabButton();
     loadPages(QString());
@@ -77,17 +64,6 @@ MainWindow::MainWindow(QWidget *parent)
     ui->saveLabel->setPixmap(QPixmap(skinFile(QStringLiteral("saveLabel.png"))));
     ui->btn_save4u->setText(tr("您尚未登录，请点击此处登录"));
 
-    scheduleAutoLogin();
-    sendFirstStartStatistics();
-
-    m_clipboardParser = new ClipboardParser(this);
-    connect(m_clipboardParser, &ClipboardParser::sl_ClipboardTextChanged, this,
-            &MainWindow::st_clipboardTextChanged);
-
-    m_settingDlg->move(pos() + QPoint(100, 25));
-    m_messageMgr = std::make_unique<MessageMgr>();
-    m_messageMgr->setIntervals(SettingsStore::instance()->messageIntervalSeconds() * 1000,
-                               MessageMgr::kPopupIntervalMs);
     m_userCenter = new UserCenterDlg(this);
     connect(m_userCenter, &UserCenterDlg::bindFinished, this, &MainWindow::st_bindFinished);
     connect(m_userCenter, &UserCenterDlg::closeUserCenterDlg, this,
@@ -236,19 +212,6 @@ void MainWindow::connectPanes()
     }
 }
 
-// Once per profile, the service learns that the client was installed.
-void MainWindow::sendFirstStartStatistics()
-{
-    SettingsStore *store = SettingsStore::instance();
-    if (!store->firstRun())
-        return;
-    const std::optional<QString> address = StatisticsAddress::ofThisMachine();
-    if (!address)
-        return; // nothing to report yet: a later start sends it
-    WebService::instance()->visitUrl(ServiceUrl::statistics(*address));
-    store->setFirstRun(false);
-}
-
 void MainWindow::initTabButton()
 {
     selectTab(ZheTab);
@@ -331,36 +294,19 @@ void MainWindow::st_web_CommandStateChange(int cmd, bool on)
     }
 }
 
-void MainWindow::st_test()
-{
-    const std::optional<std::wstring> address = readForegroundBrowserAddress();
-    if (address && !address->empty())
-        qDebug() << QString::fromStdWString(*address);
-}
-
 void MainWindow::st_setting()
 {
-    show();
-    m_settingDlg->setApplyEnabled(false);
-    m_settingDlg->loadSettings();
-    m_settingDlg->show();
+    emit settingsRequested();
 }
 
 void MainWindow::st_checkForUpdate()
 {
-    auto *dialog = new CheckUpdateDialog(this);
-    dialog->show();
-    dialog->st_checkUpdate();
+    emit updateCheckRequested();
 }
 
 void MainWindow::on_btn_update_clicked()
 {
     st_checkForUpdate();
-}
-
-void MainWindow::st_settingsChange()
-{
-    // Every option is read from the settings store when it is used.
 }
 
 void MainWindow::st_moveSelf(QPoint pos)

@@ -5,19 +5,9 @@
 #include "UserData.h"
 
 #include <QMap>
-#include <QPointer>
-
-#include <memory>
 
 class ClickedLabel;
-class ClipboardParser;
-class LocalLoginPages;
-class DataControlClipboard;
-class MessageMgr;
-class MessagePopup;
 class SWebBrowser;
-class SettingDlg;
-class TrayIcon;
 class UserCenterDlg;
 class QAction;
 class QMenu;
@@ -30,7 +20,9 @@ class MainWindow;
 
 // The client's one main window: five of the service's pages as tabs with
 // back, forward and refresh, a status row, the title bar's login and menu
-// buttons, the tray icon and menus, and the reaction to copied item links.
+// buttons, and the user centre. Who is logged in is told (setUser); the
+// login, the settings, the update check, a change of user and quitting are
+// asked for with signals.
 class MainWindow : public SMainWindow
 {
     Q_OBJECT
@@ -38,7 +30,6 @@ class MainWindow : public SMainWindow
 public:
     // The pointer goes to this window point, the first tab's look-up button.
     static constexpr QPoint kLookUpButton{618, 217};
-    static constexpr int kLinkPopupDelayMs = 300;
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -48,16 +39,34 @@ public:
     // Set the stay-on-top flag, activate and show.
     void bringToFront();
 
-    // Copies seen by the compositor's clipboard count as copies too.
-    void watchCompositorClipboard(DataControlClipboard *source);
+    // Nobody when the user name is empty: the pages without a token.
+    void setUser(const UserData &user);
+    const UserData &user() const { return m_user; }
+    // The personal tab, or the user centre dialog for the logged-in user.
+    void openUserCentre(bool personalTab);
+    // A copied link into the first tab's search box; with `moveButton` the
+    // window comes up with the pointer on the look-up button.
+    void fillSearchBox(const QString &link, bool moveButton);
+    // The user centre and the close question, when they are open.
+    void closeDialogs();
+
+signals:
+    void loginRequested();
+    void userCentreRequested(bool personalTab);
+    void userCentreShown(bool open);
+    // The user centre's quit button: log out, then log in.
+    void userCentreQuit();
+    // An Alipay account was bound: the user with the new figures.
+    void accountBound(const UserData &user);
+    void changeUserRequested();
+    void settingsRequested();
+    void updateCheckRequested();
+    // Quit the client (the menu's quit, or closing with "quit" chosen).
+    void quitRequested();
 
 public slots:
     void st_web_CommandStateChange(int cmd, bool on);
-    // Writes the address shown by the foreground web browser, if any, to the
-    // debug output. Nothing is connected to it.
-    void st_test();
     void CppCall(const QString &fun, const QString &param);
-    void receiveMessage(const QString &message);
     void initTabButton();
     void on_FirstTabButton_clicked();
     void on_SecondTabButton_clicked();
@@ -75,14 +84,10 @@ public slots:
     void st_openrebatoWeb();
     void st_openAbout();
     void on_btn_detail_clicked();
-    void st_clipboardTextChanged(const QString &value);
-    void st_popupLinkRemind(const QString &link);
-    void st_settingsChange();
     void st_quitApp();
     void st_moveSelf(QPoint pos);
     void st_login();
     void st_changeUser();
-    void st_userCentered(bool loadMainWindows);
     void st_userCentered();
     void st_bindFinished(void *bindInfo);
     void st_CloseUserCenterDlg();
@@ -107,21 +112,16 @@ private:
     void createShortcuts();
     void createActions();
     void buildMainMenu(bool withChangeUser);
-    void createTrayIcon();
     // Every pane's page, with "?token=" and the token when one is given, in
     // the order firstPage, secondPage, thirdPage, fourthPage, fifthPage.
     void loadPages(const QString &token);
     void connectPanes();
     void loggedInRefresh();
     void loggedOutReset();
-    void closeOtherWindows();
-    void scheduleAutoLogin();
-    void sendFirstStartStatistics();
     // Shows the tab at `index` (its stacked page has the same index).
     void selectTab(int index);
     WebAxWidget *currentControl() const;
     void hideToTray();
-    void quitApplication();
 
     Ui::MainWindow *ui;
     CWebPage m_webPage;
@@ -140,13 +140,7 @@ private:
     QPushButton *m_menuButton = nullptr;
     ClickedLabel *m_welcomeLabel = nullptr;
     ClickedLabel *m_userNameLabel = nullptr;
-    TrayIcon *m_tray = nullptr;
-    ClipboardParser *m_clipboardParser = nullptr;
-    LocalLoginPages *m_loginPages;
     UserCenterDlg *m_userCenter = nullptr;
-    QPointer<MessagePopup> m_linkPopup; // the one link popup, while it is open
-    SettingDlg *m_settingDlg = nullptr;
-    std::unique_ptr<MessageMgr> m_messageMgr;
     QMap<WebAxWidget *, NavigationState> m_navigationStates;
     UserData m_user;
 };

@@ -1,82 +1,57 @@
-// The main window's login state: logging in and out, the user centre, and
-// the pages' requests for both.
+// The main window's login state: who is shown as logged in, the user
+// centre, and the pages' requests for both.
 
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
 
 #include "ClickedLabel.h"
-#include "LocalLoginPages.h"
-#include "LoginDlg.h"
-#include "MessageMgr.h"
-#include "RememberedPassword.h"
+#include "OwnedWindows.h"
 #include "SWebBrowser.h"
-#include "ServiceHost.h"
-#include "SettingsStore.h"
-#include "TrayIcon.h"
 #include "UserCenterDlg.h"
 
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
-// The keyring is asked once the window is up: its answer may take a moment.
-void MainWindow::scheduleAutoLogin()
+void MainWindow::setUser(const UserData &user)
 {
-    const RememberedPassword remembered(ServiceHost::authority());
-    remembered.moveIntoKeyring();
-    if (!SettingsStore::instance()->autoLogin())
-        return;
-    QTimer::singleShot(0, this, [this, remembered] {
-        QString user, password;
-        remembered.load(user, password);
-        if (!user.isEmpty() && !password.isEmpty())
-            st_login();
-    });
+    m_user = user;
+    if (m_user.username.isEmpty())
+        loggedOutReset();
+    else
+        loggedInRefresh();
 }
 
 void MainWindow::st_login()
 {
-    LoginDlg login(nullptr, m_loginPages);
-    if (login.exec() != QDialog::Accepted)
-        return;
-    m_user = login.userData();
-    loggedInRefresh();
+    emit loginRequested();
 }
 
 void MainWindow::st_changeUser()
 {
-    closeOtherWindows();
-    loggedOutReset();
-    st_login();
+    emit changeUserRequested();
 }
 
 void MainWindow::st_userCentered()
 {
-    st_userCentered(false);
+    emit userCentreRequested(false);
 }
 
 void MainWindow::on_FourthTabButton_clicked()
 {
-    st_userCentered(true);
+    emit userCentreRequested(true);
 }
 
 void MainWindow::on_btn_save4u_clicked()
 {
-    st_userCentered(true);
+    on_FourthTabButton_clicked();
 }
 
-// With `loadMainWindows` the personal tab is shown, otherwise the user
-// centre dialog; both only for a logged-in user, who is asked to log in
-// first.
-void MainWindow::st_userCentered(bool loadMainWindows)
+// Only for a logged-in user: the caller has asked for a login first.
+void MainWindow::openUserCentre(bool personalTab)
 {
-    closeOtherWindows();
-    if (m_user.username.isEmpty())
-        st_login();
+    closeDialogs();
     if (m_user.username.isEmpty())
         return;
-
-    if (loadMainWindows) {
+    if (personalTab) {
         selectTab(3);
         return;
     }
@@ -84,13 +59,12 @@ void MainWindow::st_userCentered(bool loadMainWindows)
     if (m_userCenterOpen)
         return;
     m_userCenterOpen = true;
+    emit userCentreShown(true);
     const int result = m_userCenter->exec();
-    if (result != QDialog::Accepted) {
-        m_userCenterOpen = false;
-    } else if (!m_userCenter->stay()) { // the user centre's quit button
-        loggedOutReset();
-        st_login();
-    }
+    m_userCenterOpen = false;
+    emit userCentreShown(false);
+    if (result == QDialog::Accepted && !m_userCenter->stay()) // the quit button
+        emit userCentreQuit();
 }
 
 void MainWindow::st_CloseUserCenterDlg()
@@ -110,6 +84,7 @@ void MainWindow::st_bindFinished(void *bindInfo)
     m_user.score = bound->score;
     m_user.bind = true;
     loggedInRefresh();
+    emit accountBound(m_user);
 }
 
 void MainWindow::CppCall(const QString &fun, const QString &)
@@ -117,20 +92,12 @@ void MainWindow::CppCall(const QString &fun, const QString &)
     if (fun == QLatin1String("OpenLoginWindow"))
         st_login();
     else if (fun == QLatin1String("OpenBindWindow"))
-        st_userCentered(false);
+        st_userCentered();
 }
 
-void MainWindow::closeOtherWindows()
+void MainWindow::closeDialogs()
 {
-    QList<QPointer<QWidget>> others;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget != this)
-            others.append(widget);
-    }
-    for (const QPointer<QWidget> &widget : std::as_const(others)) {
-        if (widget)
-            widget->close();
-    }
+    closeOwnedWindows(this);
 }
 
 void MainWindow::loggedInRefresh()
@@ -143,21 +110,15 @@ void MainWindow::loggedInRefresh()
     ui->btn_save4u->setText(
         tr("已为您节省：%1元").arg(QString::number(double(m_user.gongjiesheng), 'g', 6)));
     buildMainMenu(true);
-    m_tray->setChangeUserShown(true);
-    m_messageMgr->start(m_user);
 }
 
 void MainWindow::loggedOutReset()
 {
     loadPages(QString());
-    m_user = UserData();
     m_loginButton->show();
     m_welcomeLabel->hide();
     m_userNameLabel->setText(QString());
     m_userNameLabel->hide();
     ui->btn_save4u->setText(tr("您尚未登录，请点击此处登录"));
-    SettingsStore::instance()->setAutoLogin(false);
     buildMainMenu(false);
-    m_tray->setChangeUserShown(false);
-    m_messageMgr->stop();
 }

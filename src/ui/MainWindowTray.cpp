@@ -1,5 +1,5 @@
-// The main window beside the desktop: tray icon, menus, bringing the window
-// to the front, closing and quitting.
+// The main window beside the desktop: its menu, bringing it to the front,
+// closing and quitting.
 
 #include "MainWindow.h"
 #include "ui_MainWindow.h"
@@ -7,13 +7,12 @@
 #include "FCloseQuestionDlg.h"
 #include "SettingsStore.h"
 #include "SkinPath.h"
-#include "TrayIcon.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 
 namespace {
 enum CloseMode
@@ -37,9 +36,8 @@ void MainWindow::createActions()
     m_quitAction = action("menu_icon3.png", tr("退出"));
     m_changeUserAction = action("menu_icon4.png", tr("更改用户"));
 
-    connect(m_userCenterAction, &QAction::triggered, this,
-            qOverload<>(&MainWindow::st_userCentered));
-    connect(m_changeUserAction, &QAction::triggered, this, &MainWindow::st_changeUser);
+    connect(m_userCenterAction, &QAction::triggered, this, &MainWindow::st_userCentered);
+    connect(m_changeUserAction, &QAction::triggered, this, &MainWindow::changeUserRequested);
     connect(m_settingAction, &QAction::triggered, this, &MainWindow::st_setting);
     connect(m_checkUpdateAction, &QAction::triggered, this, &MainWindow::st_checkForUpdate);
     connect(m_helpAction, &QAction::triggered, this, &MainWindow::on_btn_customService_clicked);
@@ -63,21 +61,9 @@ void MainWindow::buildMainMenu(bool withChangeUser)
     m_mainMenu->addAction(m_quitAction);
 }
 
-void MainWindow::createTrayIcon()
-{
-    m_tray = new TrayIcon(this);
-    connect(m_tray, &TrayIcon::activated, this, [this] {
-        m_tray->setUserCentreEnabled(!m_userCenterOpen);
-        m_userCenterAction->setEnabled(!m_userCenterOpen);
-    });
-    connect(m_tray, &TrayIcon::openMainWindow, this, &MainWindow::st_oopenMainwindow);
-    connect(m_tray, &TrayIcon::openUserCentre, this, qOverload<>(&MainWindow::st_userCentered));
-    connect(m_tray, &TrayIcon::changeUser, this, &MainWindow::st_changeUser);
-    connect(m_tray, &TrayIcon::quit, this, &MainWindow::st_quitApp);
-}
-
 void MainWindow::st_showMainMenu()
 {
+    m_userCenterAction->setEnabled(!m_userCenterOpen);
     m_mainMenu->move(m_menuButton->mapToGlobal(QPoint(0, 22)));
     m_mainMenu->show();
 }
@@ -94,11 +80,6 @@ void MainWindow::bringToFront()
 }
 
 void MainWindow::st_oopenMainwindow()
-{
-    bringToFront();
-}
-
-void MainWindow::receiveMessage(const QString &)
 {
     bringToFront();
 }
@@ -136,7 +117,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    quitApplication();
+    hide();
+    emit quitRequested();
 }
 
 // Without a tray to come back from, the window is minimised instead, so
@@ -151,12 +133,6 @@ void MainWindow::hideToTray()
 
 void MainWindow::st_quitApp()
 {
-    quitApplication();
-}
-
-void MainWindow::quitApplication()
-{
     hide();
-    m_tray->remove(); // leaves the tray at once
-    QCoreApplication::quit();
+    emit quitRequested();
 }

@@ -125,6 +125,7 @@ void TestSettingsStore::roundTrip_data()
     BOOL_ROW("CloseQuestion", closeQuestion, setCloseQuestion, false, "false");
     BOOL_ROW("FirstRun", firstRun, setFirstRun, false, "false");
     INT_ROW("MessageIntervalSeconds", messageIntervalSeconds, setMessageIntervalSeconds, 5, "5");
+    INT_ROW("WebIdleExitSeconds", webIdleExitSeconds, setWebIdleExitSeconds, 0, "0");
 #undef BOOL_ROW
 #undef INT_ROW
 }

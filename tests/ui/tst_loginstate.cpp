@@ -1,11 +1,11 @@
-// The main window's login state against the reference service, including
-// the dialogs that the service's pages open through the script bridge, end
-// to end: a click in a tab's page, the main window's dialog, and that
-// dialog's own page, all in the one renderer process that the service's
-// pages share.
+// The client's login state against the reference service, including the
+// dialogs that the service's pages open through the script bridge, end to
+// end: a click in a tab's page, the core's login dialog, and the pages it
+// opens on the web side, with core and web side in this process.
 
 #include "BrowserTestUtil.h"
 #include "DialogDriver.h"
+#include "InProcessClient.h"
 #include "LoginDlg.h"
 #include "MainWindow.h"
 #include "OtherLoginDlg.h"
@@ -100,7 +100,8 @@ private:
     bool menusOfferChangeUser() const;
 
     std::unique_ptr<RunningDevService> m_service;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<InProcessClient> m_client;
+    MainWindow *m_window = nullptr;
     // What drives the dialogs of one test; it ends with the test.
     std::unique_ptr<QObject> m_scope;
 };
@@ -119,22 +120,24 @@ void TestLoginState::init()
 void TestLoginState::cleanup()
 {
     m_scope.reset();
-    m_window.reset();
+    m_window = nullptr;
+    m_client.reset();
     m_service.reset();
 }
 
 void TestLoginState::createWindow()
 {
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_client = std::make_unique<InProcessClient>();
+    m_window = m_client->mainWindow();
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 void TestLoginState::logIn(const QString &user, const QString &password)
 {
     whenModal<LoginDlg>(m_scope.get(),
                         [user, password](LoginDlg *dialog) { logInAs(dialog, user, password); });
-    QMetaObject::invokeMethod(m_window.get(), "st_login");
+    m_client->core().login();
 }
 
 int TestLoginState::tabRequests(bool withToken) const
@@ -152,7 +155,7 @@ bool TestLoginState::menusOfferChangeUser() const
 {
     int menus = 0;
     QList<QMenu *> all = m_window->findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
-    all << m_window->findChild<TrayIcon *>()->menu();
+    all << m_client->tray()->menu();
     for (QMenu *menu : std::as_const(all)) {
         for (QAction *action : menu->actions())
             menus += action->text() == QStringLiteral("更改用户");
@@ -218,7 +221,7 @@ void TestLoginState::changeOfUserReverts()
             action->trigger();
         }
     }
-    QVERIFY(asked);
+    QTRY_VERIFY(asked);
     QTRY_COMPARE(tabRequests(false), loggedOutLoads + 5);
     QVERIFY(!SettingsStore::instance()->autoLogin());
     QVERIFY(m_window->findChild<QPushButton *>(QStringLiteral("title_loginBtn"))->isVisible());
@@ -241,7 +244,7 @@ void TestLoginState::bindWhileLoggedOutAsksForLoginFirst()
     });
     // As the page asks for it.
     m_window->CppCall(QStringLiteral("OpenBindWindow"), QString());
-    QCOMPARE(order, (QStringList{"login", "user centre"}));
+    QTRY_COMPARE(order, (QStringList{"login", "user centre"}));
     // The user centre was given the new user's token.
     const auto tokenIn = [this](const QString &path) {
         const QStringList lines = m_service->log().filter(path + QStringLiteral("?token="));
@@ -297,10 +300,10 @@ void TestLoginState::userCentreQuitLogsOut()
         logInAs(dialog, QStringLiteral("newbie"), QStringLiteral("newbie123"));
     });
     m_window->st_userCentered();
-    QVERIFY(askedToLogIn);
+    QTRY_VERIFY(askedToLogIn);
     QVERIFY(!SettingsStore::instance()->autoLogin()); // logged out on the way
-    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("userNameLabel"))->text(),
-             QStringLiteral("newbie"));
+    QTRY_COMPARE(m_window->findChild<QLabel *>(QStringLiteral("userNameLabel"))->text(),
+                 QStringLiteral("newbie"));
     QTRY_COMPARE(tabRequests(true), 10);
 
     // After an earlier quit, a normal close is no logout.
@@ -310,7 +313,8 @@ void TestLoginState::userCentreQuitLogsOut()
         centre->close();
     });
     m_window->st_userCentered();
-    QVERIFY(openedAgain);
+    QTRY_VERIFY(openedAgain);
+    QTest::qWait(200);
     QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("userNameLabel"))->text(),
              QStringLiteral("newbie"));
     QCOMPARE(tabRequests(true), 10);
@@ -321,15 +325,21 @@ void TestLoginState::personalTabNeedsALogin()
     createWindow();
     auto *stack = m_window->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
     auto *fourth = m_window->findChild<QToolButton *>(QStringLiteral("FourthTabButton"));
-    whenModal<LoginDlg>(m_scope.get(), [](LoginDlg *dialog) { dialog->reject(); });
+    bool asked = false;
+    whenModal<LoginDlg>(m_scope.get(), [&asked](LoginDlg *dialog) {
+        asked = true;
+        dialog->reject();
+    });
     fourth->click();
+    QTRY_VERIFY(asked);
+    QTest::qWait(200);
     QCOMPARE(stack->currentIndex(), 0);
 
     whenModal<LoginDlg>(m_scope.get(), [](LoginDlg *dialog) {
         logInAs(dialog, QStringLiteral("demo"), QStringLiteral("demo123"));
     });
     fourth->click();
-    QCOMPARE(stack->currentIndex(), 3);
+    QTRY_COMPARE(stack->currentIndex(), 3);
     QVERIFY(!fourth->isEnabled());
 }
 
@@ -381,16 +391,17 @@ void TestLoginState::loginLinkThenRegistrationLogsIn()
         });
         QTest::mouseClick(login->findChild<QPushButton *>(QStringLiteral("registerBtn")),
                           Qt::LeftButton);
-        steps << QStringLiteral("registration closed");
-        if (login->isVisible()) // not logged in by the registration
+        // The registration's new account logs in and ends the dialog.
+        if (waitUntil([login] { return !login->isVisible(); }, kPageMs))
+            steps << QStringLiteral("logged in");
+        else
             login->reject();
     });
     QVERIFY(clickInPage(zhe, QStringLiteral(".bar a")));
 
     // The page closes the registration 2.5 s after the account was made.
     QVERIFY(waitUntil([this] { return userName() == QLatin1String("fresh_user"); }, kPageMs));
-    QCOMPARE(steps,
-             (QStringList{"login dialog", "查返利", "registration form", "registration closed"}));
+    QCOMPARE(steps, (QStringList{"login dialog", "查返利", "registration form", "logged in"}));
     QCOMPARE(m_service->requestsTo(QStringLiteral("/client2/register.html")), 1);
     QCOMPARE(m_service->requestsTo(
                  QStringLiteral("/client/login.html/?username=fresh_user&password=***")),
@@ -445,7 +456,8 @@ void TestLoginState::loginLinkThenProviderPages()
         });
         QTest::mouseClick(login->findChild<QPushButton *>(button), Qt::LeftButton);
         if (!logIn) {
-            if (login->isEnabled())
+            // Off while the provider's page is open, on again once it closed.
+            if (!login->isEnabled() && waitUntil([login] { return login->isEnabled(); }, kPageMs))
                 steps << QStringLiteral("login enabled again");
             login->reject();
         } else if (!waitUntil([login] { return !login->isVisible(); }, kPageMs)) {

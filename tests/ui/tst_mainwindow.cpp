@@ -2,6 +2,7 @@
 #include "CheckUpdateDialog.h"
 #include "DialogDriver.h"
 #include "FCloseQuestionDlg.h"
+#include "InProcessClient.h"
 #include "MainWindow.h"
 #include "MainWindowTestPages.h"
 #include "MessagePopup.h"
@@ -92,7 +93,11 @@ private:
     void closePopups();
 
     std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<MainWindow> m_window;
+    // Whether the client is in the tray.
+    bool inTray() const { return m_client->tray()->findChild<QSystemTrayIcon *>() != nullptr; }
+
+    std::unique_ptr<InProcessClient> m_client;
+    MainWindow *m_window = nullptr;
     UrlCatcher m_opened;
 };
 
@@ -113,7 +118,8 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     closePopups();
-    m_window.reset();
+    m_window = nullptr;
+    m_client.reset();
     m_server.reset();
 }
 
@@ -126,9 +132,10 @@ void TestMainWindow::closePopups()
 
 void TestMainWindow::createWindow()
 {
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_client = std::make_unique<InProcessClient>();
+    m_window = m_client->mainWindow();
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 int TestMainWindow::requestsFor(const QString &path) const
@@ -156,7 +163,8 @@ void TestMainWindow::startupLoadsTheLoggedOutPages()
     QVERIFY(m_window->findChild<QPushButton *>(QStringLiteral("title_loginBtn"))->isVisible());
 
     // A second start of the program sends no statistics.
-    m_window.reset();
+    m_window = nullptr;
+    m_client.reset();
     createWindow();
     for (const QString &path : tabs)
         QTRY_COMPARE(requestsFor(path), 2);
@@ -349,9 +357,9 @@ void TestMainWindow::keyboardShortcuts()
     QFETCH(int, tab);
     createWindow();
     m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
     QTRY_COMPARE(requestsFor(QStringLiteral("/client2/zhe.html")), 1);
-    QTest::keyClick(m_window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(m_window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), tab);
     if (key == Qt::Key_F5)
         QTRY_COMPARE(requestsFor(QStringLiteral("/client2/zhe.html")), 2);
@@ -426,7 +434,7 @@ void TestMainWindow::twoLinksGiveOnePopupWithTheSecond()
         m_server->url(QStringLiteral("/search.html?url=")) + QUrl::toPercentEncoding(second);
     QTRY_VERIFY(!popups().isEmpty()
                 && popups().first()->lookUpUrl().toEncoded() == lookUp + "&token=");
-    QTest::qWait(MainWindow::kLinkPopupDelayMs + 100);
+    QTest::qWait(300 + 100); // the link popup's delay, and more
     QCOMPARE(popups().size(), 1);
     MessagePopup *popup = popups().first();
     if (firstShown)
@@ -463,7 +471,7 @@ void TestMainWindow::copiedLinkFillsTheSearchBox()
 
     const QString link = QStringLiteral("https://item.taobao.com/item.htm?id=9&x=\"'");
     copy(link);
-    QCOMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), 0);
+    QTRY_COMPARE(child<QStackedWidget>("stackedWidget")->currentIndex(), 0);
     QTRY_COMPARE(
         evaluate(*first, QStringLiteral("document.getElementById('url').value")).toString(), link);
     QTest::qWait(400);
@@ -543,7 +551,7 @@ void TestMainWindow::menusWhileLoggedOut()
     };
     QList<QMenu *> menus = m_window->findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(menus.size(), 1);
-    menus << m_window->findChild<TrayIcon *>()->menu();
+    menus << m_client->tray()->menu();
     const QStringList main{"用户中心",   "-",        "系统设置", "检查更新", "在线帮助",
                            "瑞返宝网站", "关于我们", "-",        "退出"};
     const QStringList tray{"打开主面板", "用户中心", "-", "退出"};
@@ -572,11 +580,9 @@ void TestMainWindow::settingsAndUpdateEntries()
                 action->trigger();
         }
     };
-    m_window->hide();
     trigger(QStringLiteral("系统设置"));
-    auto *settings = m_window->findChild<SettingDlg *>();
-    QVERIFY(m_window->isVisible());
-    QVERIFY(settings->isVisible());
+    SettingDlg *settings = m_client->core().settingDlg();
+    QTRY_VERIFY(settings->isVisible());
     QVERIFY(!settings->isModal());
     QVERIFY(
         settings->findChild<QRadioButton *>(QStringLiteral("NoAnythingRadioButton"))->isChecked());
@@ -588,7 +594,7 @@ void TestMainWindow::settingsAndUpdateEntries()
     trigger(QStringLiteral("检查更新"));
     QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("btn_update")),
                       Qt::LeftButton);
-    QCOMPARE(m_window->findChildren<CheckUpdateDialog *>().size(), 2);
+    QTRY_COMPARE(findTopLevel<CheckUpdateDialog>().size(), 2);
     QTRY_COMPARE(requestsFor(QStringLiteral("/update.html")), 2);
 }
 
@@ -627,7 +633,7 @@ void TestMainWindow::closing()
     SettingsStore::instance()->setCloseQuestion(ask);
     SettingsStore::instance()->setCloseMode(mode);
     createWindow();
-    QVERIFY(m_window->findChild<QSystemTrayIcon *>());
+    QVERIFY(inTray());
 
     bool asked = false;
     if (ask) {
@@ -650,17 +656,19 @@ void TestMainWindow::closing()
     if (outcome == QLatin1String("open")) {
         QVERIFY(m_window->isVisible());
         QCOMPARE(SettingsStore::instance()->closeMode(), mode);
-        QVERIFY(m_window->findChild<QSystemTrayIcon *>());
+        QTest::qWait(100);
+        QVERIFY(inTray());
     } else if (outcome == QLatin1String("tray")) {
         // Without a tray host (the offscreen platform) it is minimised.
         if (QSystemTrayIcon::isSystemTrayAvailable())
             QVERIFY(!m_window->isVisible());
         else
             QTRY_VERIFY(m_window->isMinimized());
-        QVERIFY(m_window->findChild<QSystemTrayIcon *>());
+        QTest::qWait(100);
+        QVERIFY(inTray());
     } else {
         QVERIFY(!m_window->isVisible());
-        QVERIFY(!m_window->findChild<QSystemTrayIcon *>());
+        QTRY_VERIFY(!inTray()); // the core quit
     }
 }
 
@@ -671,7 +679,7 @@ void TestMainWindow::quitEntryQuitsWhateverTheMode()
     createWindow();
     m_window->st_quitApp();
     QVERIFY(!m_window->isVisible());
-    QVERIFY(!m_window->findChild<QSystemTrayIcon *>());
+    QTRY_VERIFY(!inTray());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
@@ -679,13 +687,13 @@ void TestMainWindow::secondStartShowsAHiddenWindow()
 {
     createWindow();
     m_window->hide();
-    m_window->receiveMessage(QString());
-    QVERIFY(m_window->isVisible());
+    m_client->core().showMainWindow(); // what a second start asks for
+    QTRY_VERIFY(m_window->isVisible());
     QVERIFY(m_window->windowFlags() & Qt::WindowStaysOnTopHint);
 
     m_window->showMinimized();
     QTRY_VERIFY(m_window->isMinimized());
-    m_window->findChild<TrayIcon *>()->activate(QSystemTrayIcon::DoubleClick);
+    m_client->tray()->activate(QSystemTrayIcon::DoubleClick);
     QTRY_VERIFY(!m_window->isMinimized());
     QVERIFY(m_window->isVisible());
 }
@@ -693,24 +701,26 @@ void TestMainWindow::secondStartShowsAHiddenWindow()
 void TestMainWindow::bringToFrontTwiceAndDeactivation()
 {
     createWindow();
-    m_window->findChild<TrayIcon *>()->activate(QSystemTrayIcon::Trigger);
-    m_window->findChild<TrayIcon *>()->activate(QSystemTrayIcon::DoubleClick);
+    m_client->tray()->activate(QSystemTrayIcon::Trigger);
+    m_client->tray()->activate(QSystemTrayIcon::DoubleClick);
+    QTest::qWait(100); // both requests delivered
     QVERIFY(m_window->isVisible());
     QVERIFY(m_window->windowFlags() & Qt::WindowStaysOnTopHint);
 
     QEvent deactivate(QEvent::WindowDeactivate);
-    QApplication::sendEvent(m_window.get(), &deactivate);
+    QApplication::sendEvent(m_window, &deactivate);
     QVERIFY(!(m_window->windowFlags() & Qt::WindowStaysOnTopHint));
     QVERIFY(m_window->isVisible());
 
     // A window hidden while on top stays hidden when it loses activation.
     m_window->bringToFront();
     m_window->hide();
-    QApplication::sendEvent(m_window.get(), &deactivate);
+    QApplication::sendEvent(m_window, &deactivate);
     QVERIFY(!m_window->isVisible());
 
     // The context menu does not bring the window to the front.
-    m_window->findChild<TrayIcon *>()->activate(QSystemTrayIcon::Context);
+    m_client->tray()->activate(QSystemTrayIcon::Context);
+    QTest::qWait(100);
     QVERIFY(!m_window->isVisible());
 }
 

@@ -1,5 +1,5 @@
 #include "BrowserTestUtil.h"
-#include "MainWindow.h"
+#include "InProcessClient.h"
 #include "MessagePopup.h"
 #include "RunningDevService.h"
 #include "SWebBrowser.h"
@@ -48,7 +48,7 @@ private:
     }
 
     std::unique_ptr<RunningDevService> m_service;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<InProcessClient> m_client;
     UrlCatcher m_opened;
 };
 
@@ -62,8 +62,8 @@ void TestShareText::init()
     store->setCopyUrlMode(1);
     m_opened.urls.clear();
     QGuiApplication::clipboard()->setText(QStringLiteral("nothing yet"));
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
+    m_client = std::make_unique<InProcessClient>();
+    QVERIFY(m_client->mainWindow());
 }
 
 void TestShareText::cleanup()
@@ -73,7 +73,7 @@ void TestShareText::cleanup()
             popup->st_displayDone();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_window.reset();
+    m_client.reset();
     m_service.reset();
 }
 

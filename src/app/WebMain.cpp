@@ -1,0 +1,63 @@
+#include "BrowserProfile.h"
+#include "CoreConnection.h"
+#include "SkinStyleSheet.h"
+#include "TerminationWatcher.h"
+#include "WebApp.h"
+#include "WindowWatch.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Browser pages must be gone before their profile, and the profile before
+// the application object.
+void destroyWindows(std::unique_ptr<WebApp> web)
+{
+    web.reset();
+    QList<QPointer<QWidget>> others;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->parentWidget())
+            others.append(widget);
+    }
+    for (const QPointer<QWidget> &widget : std::as_const(others))
+        delete widget.data();
+    BrowserProfile::release();
+}
+
+} // namespace
+
+// The client's windows with the service's pages, started by the core
+// ("rebato") with "--core NAME": the name of the core's private server.
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const QString coreServer = CoreConnection::serverName(app.arguments());
+    if (coreServer.isEmpty()) {
+        std::fputs("rebato-web shows the pages of rebato; start rebato instead.\n", stderr);
+        return 2;
+    }
+    app.setQuitOnLastWindowClosed(false);
+    app.setWindowIcon(QIcon(QStringLiteral(":/res/windowIcon.png")));
+    app.setStyleSheet(loadSkinStyleSheet(QCoreApplication::applicationDirPath()));
+
+    CoreConnection core;
+    if (!core.connectTo(coreServer))
+        return 1;
+    WindowWatch windowWatch(&core);
+    auto web = std::make_unique<WebApp>(&core);
+    // The core ends this side with "quit"; a signal ends it cleanly too,
+    // without asking the windows.
+    TerminationWatcher termination;
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &app,
+                     [] { QCoreApplication::exit(0); });
+    const int exitCode = app.exec();
+    destroyWindows(std::move(web));
+    return exitCode;
+}

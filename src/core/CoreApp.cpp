@@ -1,0 +1,208 @@
+#include "CoreApp.h"
+
+#include "AddressBarReader.h"
+#include "CheckUpdateDialog.h"
+#include "ClientMessages.h"
+#include "ClipboardParser.h"
+#include "CoreLog.h"
+#include "MessageMgr.h"
+#include "RemoteLoginPages.h"
+#include "ServiceHost.h"
+#include "SettingDlg.h"
+#include "SettingsStore.h"
+#include "StatisticsAddress.h"
+#include "Timing.h"
+#include "TrayIcon.h"
+#include "UserDataFields.h"
+#include "WebService.h"
+#include "WebSideLink.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+enum CopyUrlMode
+{
+    FillSearchBox = 0,
+    PopUp = 1
+};
+
+// A link popup shows this long after the copy, so that a link copied twice
+// in a row (some programs set the clipboard twice) shows once.
+constexpr int kLinkPopupDelayMs = 300;
+
+} // namespace
+
+CoreApp::CoreApp(WebSideLink *webSide, QObject *parent)
+    : QObject(parent)
+    , m_webSide(webSide)
+    , m_clipboardParser(new ClipboardParser(this))
+    , m_messageMgr(std::make_unique<MessageMgr>())
+    , m_settingDlg(std::make_unique<SettingDlg>())
+    , m_loginPages(new RemoteLoginPages(webSide, this))
+{
+    createTrayIcon();
+
+    // Every web side starts from the core's state; messages are handled
+    // from the event loop, never inside the link's own reading, because
+    // some of them open dialogs with event loops of their own.
+    m_webSide->setGreeting([this] {
+        return QList<IpcMessage>{{ClientMessage::kUser, UserDataFields::toFields(m_user)}};
+    });
+    connect(m_webSide, &WebSideLink::received, this, &CoreApp::onWebMessage, Qt::QueuedConnection);
+    connect(m_webSide, &WebSideLink::ended, this, &CoreApp::onWebSideEnded);
+
+    connect(m_clipboardParser, &ClipboardParser::sl_ClipboardTextChanged, this,
+            &CoreApp::onLinkCopied);
+    connect(m_settingDlg.get(), &SettingDlg::sl_settings_changed, this,
+            [this] { tellWebSide(ClientMessage::kSettingsChanged); });
+    m_messageMgr->setIntervals(SettingsStore::instance()->messageIntervalSeconds() * 1000,
+                               MessageMgr::kPopupIntervalMs);
+
+    scheduleAutoLogin();
+    sendFirstStartStatistics();
+}
+
+CoreApp::~CoreApp() = default;
+
+void CoreApp::watchCompositorClipboard(DataControlClipboard *source)
+{
+    m_clipboardParser->alsoWatch(source);
+}
+
+void CoreApp::createTrayIcon()
+{
+    m_tray = new TrayIcon(this);
+    connect(m_tray, &TrayIcon::activated, this,
+            [this] { m_tray->setUserCentreEnabled(!m_userCentreOpen); });
+    connect(m_tray, &TrayIcon::openMainWindow, this, &CoreApp::showMainWindow);
+    connect(m_tray, &TrayIcon::openUserCentre, this, [this] { openUserCentre(false); });
+    connect(m_tray, &TrayIcon::changeUser, this, &CoreApp::changeUser);
+    connect(m_tray, &TrayIcon::quit, this, &CoreApp::quit);
+}
+
+void CoreApp::showMainWindow()
+{
+    m_webSide->send(ClientMessage::kShowMainWindow);
+}
+
+void CoreApp::tellWebSide(const QString &type, const QJsonObject &fields)
+{
+    if (m_webSide->isReady())
+        m_webSide->send(type, fields);
+}
+
+void CoreApp::onWebMessage(const IpcMessage &message)
+{
+    using namespace ClientMessage;
+    const QString &type = message.type;
+    const auto flag = [&message](const char *name) {
+        return message.fields.value(QLatin1String(name)).toBool();
+    };
+    if (m_loginPages->take(message))
+        return;
+    if (type == kLogin) {
+        login();
+    } else if (type == kUserCentre) {
+        openUserCentre(flag("personalTab"));
+    } else if (type == kUserCentreShown) {
+        m_userCentreOpen = flag("open");
+        m_tray->setUserCentreEnabled(!m_userCentreOpen);
+    } else if (type == kUserCentreQuit) {
+        loggedOut();
+        login();
+    } else if (type == kBound) {
+        takeBoundAccount(UserDataFields::fromFields(message.fields));
+    } else if (type == kChangeUser) {
+        changeUser();
+    } else if (type == kOpenSettings) {
+        openSettings();
+    } else if (type == kCheckForUpdate) {
+        checkForUpdate();
+    } else if (type == kQuitClient) {
+        quit();
+    } else {
+        qCWarning(lcCore) << "The web side sent an unknown message:" << type;
+    }
+}
+
+// A web side that crashed or was killed takes its windows along: the main
+// window comes back if it was on screen, the login's pages count as closed.
+void CoreApp::onWebSideEnded(bool expected)
+{
+    m_userCentreOpen = false;
+    m_loginPages->webSideEnded();
+    if (!expected && m_webSide->windowsVisible()) {
+        qCInfo(lcCore) << "The web side ended with its windows on screen: starting it again";
+        showMainWindow();
+    }
+}
+
+void CoreApp::onLinkCopied(const QString &link)
+{
+    Timing::mark("link recognised");
+    SettingsStore *store = SettingsStore::instance();
+    switch (store->copyUrlMode()) {
+    case FillSearchBox:
+        m_webSide->send(ClientMessage::kFillSearchBox,
+                        {{QStringLiteral("link"), link},
+                         {QStringLiteral("moveButton"), store->displayAndMoveSearchBt()}});
+        break;
+    case PopUp:
+        // The web side starts during the delay. Each link keeps its own
+        // timer, so two links copied in quick succession are both shown,
+        // the later one last.
+        m_webSide->start();
+        QTimer::singleShot(kLinkPopupDelayMs, this, [this, link] {
+            m_webSide->send(ClientMessage::kShowLink, {{QStringLiteral("link"), link}});
+        });
+        break;
+    default: break;
+    }
+}
+
+// Settings the web side wrote (the close question's answer) are read first.
+void CoreApp::openSettings()
+{
+    SettingsStore::instance()->sync();
+    m_settingDlg->setApplyEnabled(false);
+    m_settingDlg->loadSettings();
+    m_settingDlg->show();
+    m_settingDlg->raise();
+    m_settingDlg->activateWindow();
+}
+
+void CoreApp::checkForUpdate()
+{
+    auto *dialog = new CheckUpdateDialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    dialog->st_checkUpdate();
+}
+
+void CoreApp::quit()
+{
+    m_tray->remove(); // leaves the tray at once
+    QCoreApplication::quit();
+}
+
+void CoreApp::logForegroundBrowserAddress()
+{
+    const std::optional<std::wstring> address = readForegroundBrowserAddress();
+    if (address && !address->empty())
+        qDebug() << QString::fromStdWString(*address);
+}
+
+// Once per profile, the service learns that the client was installed.
+void CoreApp::sendFirstStartStatistics()
+{
+    SettingsStore *store = SettingsStore::instance();
+    if (!store->firstRun())
+        return;
+    const std::optional<QString> address = StatisticsAddress::ofThisMachine();
+    if (!address)
+        return; // nothing to report yet: a later start sends it
+    WebService::instance()->visitUrl(ServiceUrl::statistics(*address));
+    store->setFirstRun(false);
+}

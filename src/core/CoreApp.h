@@ -1,0 +1,81 @@
+#pragma once
+
+#include "UserData.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class ClipboardParser;
+class DataControlClipboard;
+class LoginDlg;
+class MessageMgr;
+class RemoteLoginPages;
+class SettingDlg;
+class TrayIcon;
+class WebSideLink;
+struct IpcMessage;
+
+// The part of the client that runs all the time, without the web engine:
+// the tray icon and its menu, the clipboard watch, the login state with the
+// login dialog and the automatic login, the message popups, the settings
+// and update dialogs and the first start's statistics. What shows the
+// service's pages (the main window, the link popup, the user centre, the
+// provider login and registration pages) is the web side, reached through
+// `webSide`; it is started when one of its windows must show.
+class CoreApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CoreApp(WebSideLink *webSide, QObject *parent = nullptr);
+    ~CoreApp() override;
+
+    // Copies seen by the compositor's clipboard count as copies too.
+    void watchCompositorClipboard(DataControlClipboard *source);
+
+    const UserData &user() const { return m_user; }
+    TrayIcon *trayIcon() const { return m_tray; }
+    SettingDlg *settingDlg() const { return m_settingDlg.get(); }
+
+public slots:
+    void showMainWindow();
+    // The login dialog (the one that is open, if any).
+    void login();
+    void changeUser();
+    // Asks for a login first when nobody is logged in.
+    void openUserCentre(bool personalTab);
+    void openSettings();
+    void checkForUpdate();
+    // Ends the client, the web side included.
+    void quit();
+    // Writes the address shown by the foreground web browser, if any, to the
+    // debug output. Nothing is connected to it.
+    void logForegroundBrowserAddress();
+
+private:
+    void createTrayIcon();
+    void onWebMessage(const IpcMessage &message);
+    void onWebSideEnded(bool expected);
+    void onLinkCopied(const QString &link);
+    void loggedIn(const UserData &user);
+    void loggedOut();
+    void takeBoundAccount(const UserData &bound);
+    // Sends a state message only to a web side that is there: one that
+    // starts later is greeted with the whole state.
+    void tellWebSide(const QString &type, const QJsonObject &fields = {});
+    void scheduleAutoLogin();
+    void sendFirstStartStatistics();
+
+    WebSideLink *m_webSide;
+    TrayIcon *m_tray = nullptr;
+    ClipboardParser *m_clipboardParser;
+    std::unique_ptr<MessageMgr> m_messageMgr;
+    std::unique_ptr<SettingDlg> m_settingDlg;
+    RemoteLoginPages *m_loginPages;
+    QPointer<LoginDlg> m_loginDlg; // while it is open
+    bool m_userCentreOpen = false;
+    UserData m_user;
+};

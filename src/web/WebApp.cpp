@@ -1,0 +1,135 @@
+#include "WebApp.h"
+
+#include "ClientMessages.h"
+#include "CoreLink.h"
+#include "LocalLoginPages.h"
+#include "MainWindow.h"
+#include "MessagePopup.h"
+#include "SettingsStore.h"
+#include "UserDataFields.h"
+#include "WebLog.h"
+
+#include <QSize>
+
+WebApp::WebApp(CoreLink *core, QObject *parent)
+    : QObject(parent)
+    , m_core(core)
+    , m_loginPages(new LocalLoginPages(this))
+{
+    using namespace ClientMessage;
+    // Handled from the event loop: some messages open dialogs with event
+    // loops of their own, which must not run inside the link's reading.
+    connect(m_core, &CoreLink::received, this, &WebApp::onCoreMessage, Qt::QueuedConnection);
+
+    connect(m_loginPages, &LoginPages::providerReply, this, [this](const QString &reply) {
+        m_core->send(kProviderReply, {{"reply", reply}});
+    });
+    connect(m_loginPages, &LoginPages::providerClosed, this, [this](bool answered) {
+        m_core->send(kProviderClosed, {{"answered", answered}});
+    });
+    connect(m_loginPages, &LoginPages::registered, this,
+            [this](const QString &user, const QString &password) {
+                m_core->send(kRegistered, {{"user", user}, {"password", password}});
+            });
+    connect(m_loginPages, &LoginPages::registrationClosed, this,
+            [this] { m_core->send(kRegistrationClosed); });
+}
+
+WebApp::~WebApp()
+{
+    delete m_linkPopup.data();
+}
+
+MessagePopup *WebApp::linkPopup() const
+{
+    return m_linkPopup && !m_linkPopup->isHidden() ? m_linkPopup.data() : nullptr;
+}
+
+MainWindow *WebApp::ensureMainWindow()
+{
+    if (m_mainWindow)
+        return m_mainWindow.get();
+    using namespace ClientMessage;
+    m_mainWindow = std::make_unique<MainWindow>();
+    MainWindow *window = m_mainWindow.get();
+    if (!m_user.username.isEmpty())
+        window->setUser(m_user);
+    const auto forward = [this](QLatin1String type) {
+        return [this, type] { m_core->send(type); };
+    };
+    connect(window, &MainWindow::loginRequested, this, forward(kLogin));
+    connect(window, &MainWindow::changeUserRequested, this, forward(kChangeUser));
+    connect(window, &MainWindow::settingsRequested, this, forward(kOpenSettings));
+    connect(window, &MainWindow::updateCheckRequested, this, forward(kCheckForUpdate));
+    connect(window, &MainWindow::quitRequested, this, forward(kQuitClient));
+    connect(window, &MainWindow::userCentreQuit, this, forward(kUserCentreQuit));
+    connect(window, &MainWindow::userCentreRequested, this, [this](bool personalTab) {
+        m_core->send(kUserCentre, {{"personalTab", personalTab}});
+    });
+    connect(window, &MainWindow::userCentreShown, this, [this](bool open) {
+        m_core->send(kUserCentreShown, {{"open", open}});
+    });
+    connect(window, &MainWindow::accountBound, this, [this](const UserData &user) {
+        m_user = user;
+        m_core->send(kBound, UserDataFields::toFields(user));
+    });
+    return window;
+}
+
+void WebApp::onCoreMessage(const IpcMessage &message)
+{
+    using namespace ClientMessage;
+    const QString &type = message.type;
+    const auto field = [&message](const char *name) {
+        return message.fields.value(QLatin1String(name));
+    };
+    if (type == kUser) {
+        takeUser(UserDataFields::fromFields(message.fields));
+    } else if (type == kShowMainWindow) {
+        ensureMainWindow()->bringToFront();
+    } else if (type == kShowLink) {
+        showLink(field("link").toString());
+    } else if (type == kFillSearchBox) {
+        ensureMainWindow()->fillSearchBox(field("link").toString(), field("moveButton").toBool());
+    } else if (type == kOpenUserCentre) {
+        closeOtherWindows();
+        ensureMainWindow()->openUserCentre(field("personalTab").toBool());
+    } else if (type == kOpenProviderLogin) {
+        m_loginPages->openProviderLogin(field("provider").toInt(),
+                                        QSize(field("width").toInt(), field("height").toInt()),
+                                        nullptr);
+    } else if (type == kOpenRegistration) {
+        m_loginPages->openRegistration(nullptr);
+    } else if (type == kCloseOtherWindows) {
+        closeOtherWindows();
+    } else if (type == kSettingsChanged) {
+        SettingsStore::instance()->sync();
+    } else {
+        qCWarning(lcWeb) << "The core sent an unknown message:" << type;
+    }
+}
+
+void WebApp::takeUser(const UserData &user)
+{
+    m_user = user;
+    if (m_mainWindow)
+        m_mainWindow->setUser(user);
+}
+
+// A closed popup is hidden until its deletion: a new one is made.
+void WebApp::showLink(const QString &link)
+{
+    if (!m_linkPopup || m_linkPopup->isHidden())
+        m_linkPopup = new MessagePopup;
+    m_linkPopup->token = m_user.token;
+    m_linkPopup->setLink(link);
+    m_linkPopup->showPopup(false);
+}
+
+void WebApp::closeOtherWindows()
+{
+    if (m_linkPopup)
+        m_linkPopup->close();
+    if (m_mainWindow)
+        m_mainWindow->closeDialogs();
+}
