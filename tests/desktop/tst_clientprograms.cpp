@@ -1,0 +1,393 @@
+// The client as users run it: the core program "rebato", which starts
+// "rebato-web" for the windows with the service's pages, on a real X
+// desktop (Xvfb and openbox), against the reference service, with the real
+// clipboard. What the programs show is read from the desktop (xdotool),
+// what they do from their log and the service's requests.
+
+#include "RunningDevService.h"
+#include "TestProfile.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+#include <signal.h>
+
+namespace {
+
+constexpr int kStartMs = 30000;
+
+const QString kMainTitle = QStringLiteral("^瑞返宝$");
+
+// Runs xdotool with the arguments; its output, trimmed.
+QString xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The ids of the visible windows whose title matches `pattern`.
+QStringList visibleWindows(const QString &pattern)
+{
+    const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--name"), pattern});
+    return ids.isEmpty() ? QStringList() : ids.split(QLatin1Char('\n'));
+}
+
+bool windowShows(const QString &pattern)
+{
+    return QTest::qWaitFor([&] { return !visibleWindows(pattern).isEmpty(); }, kStartMs);
+}
+
+// Clicks at `offset` from the top-left corner of the window.
+void clickIn(const QString &window, QPoint offset)
+{
+    const QString geometry =
+        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    QPoint origin;
+    for (const QString &line : geometry.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("X=")))
+            origin.setX(line.mid(2).toInt());
+        if (line.startsWith(QLatin1String("Y=")))
+            origin.setY(line.mid(2).toInt());
+    }
+    const QPoint at = origin + offset;
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void keys(const QStringList &names)
+{
+    for (const QString &name : names) {
+        xdotool({QStringLiteral("key"), name});
+        QTest::qWait(100);
+    }
+}
+
+// Places on the main window (814 × 514): its title bar's buttons and the
+// first tab's login link.
+constexpr QPoint kMenuButton{742, 15};
+constexpr QPoint kCloseButton{798, 15};
+constexpr QPoint kPageLoginLink{705, 157};
+
+// The core program with its log (timing marks, the connection, the core's
+// decisions) collected line by line.
+class ClientProgram
+{
+public:
+    ClientProgram()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("rebato.timing=true;rebato.ipc=true;rebato.core=true"));
+        // What the client opens "in the default browser" is written down.
+        environment.insert(QStringLiteral("BROWSER"), browserScript());
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&m_process, &QProcess::readyRead, &m_process,
+                         [this] { m_log += QString::fromUtf8(m_process.readAll()); });
+        m_process.start(QStringLiteral(REBATO_PROGRAM), QStringList());
+    }
+
+    ~ClientProgram()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    static QString openedFile() { return TestProfile::root() + QStringLiteral("/opened.txt"); }
+
+    qint64 pid() const { return m_process.processId(); }
+    QProcess &process() { return m_process; }
+
+    int count(const QString &text) const { return int(m_log.count(text)); }
+    // Waits until `text` is in the log more than `seen` times.
+    bool waitFor(const QString &text, int seen = 0, int timeoutMs = kStartMs)
+    {
+        return QTest::qWaitFor([&] { return count(text) > seen; }, timeoutMs);
+    }
+    QString log() const { return m_log; }
+
+    // The running web side's process id, or 0.
+    qint64 webSidePid() const
+    {
+        QProcess pgrep;
+        pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-P"), QString::number(pid()),
+                                              QStringLiteral("-x"), QStringLiteral("rebato-web")});
+        pgrep.waitForFinished(5000);
+        return pgrep.readAllStandardOutput().trimmed().toLongLong();
+    }
+
+private:
+    static QString browserScript()
+    {
+        const QString path = TestProfile::root() + QStringLiteral("/browser");
+        QFile script(path);
+        if (script.open(QIODevice::WriteOnly)) {
+            script.write("#!/bin/sh\necho \"$1\" >> '" + openedFile().toUtf8() + "'\n");
+            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        }
+        return path;
+    }
+
+    QProcess m_process;
+    QString m_log;
+};
+
+QString settingsFile()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/rebato/settings.ini");
+}
+
+// A process that ended but was not yet reaped (its parent died, and the
+// machine's first process may be slow to reap) counts as gone.
+bool processExists(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray fields = stat.readAll();
+    const qsizetype state = fields.lastIndexOf(')') + 2;
+    return state < fields.size() && fields.at(state) != 'Z';
+}
+
+} // namespace
+
+class TestClientPrograms : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { TestProfile::setUp(); }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void autoLoginThenLinkPopupSearchesWithTheToken();
+    void pageAsksTheCoreForTheLogin();
+    void mainMenuOpensTheCoresDialogs_data();
+    void mainMenuOpensTheCoresDialogs();
+    void secondStartShowsTheMainWindow();
+    void webSideComesAndGoes();
+    void noWebSideOutlivesTheCore();
+
+private:
+    // Writes options into the profile's settings file before the start.
+    void setOptions(const QVariantMap &options);
+    QString mainWindow() const { return visibleWindows(kMainTitle).value(0); }
+    // The title bar's close button, with the client set to go to the tray.
+    bool closeToTray();
+    // Starts the client and waits for its main window.
+    bool start();
+
+    std::unique_ptr<RunningDevService> m_service;
+    std::unique_ptr<ClientProgram> m_client;
+};
+
+void TestClientPrograms::init()
+{
+    m_service = std::make_unique<RunningDevService>();
+    QVERIFY(m_service->isListening());
+    QFile::remove(ClientProgram::openedFile());
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.clear();
+    settings.setValue(QStringLiteral("FirstRun"), false);
+    settings.setValue(QStringLiteral("AutoLogin"), false);
+    settings.setValue(QStringLiteral("CloseQuestion"), false);
+    settings.setValue(QStringLiteral("CloseMode"), 1); // to the tray
+}
+
+void TestClientPrograms::cleanup()
+{
+    if (QTest::currentTestFailed() && m_client)
+        qWarning().noquote() << "The client's log:\n" << m_client->log();
+    m_client.reset();
+    m_service.reset();
+}
+
+void TestClientPrograms::setOptions(const QVariantMap &options)
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    for (auto option = options.cbegin(); option != options.cend(); ++option)
+        settings.setValue(option.key(), option.value());
+}
+
+bool TestClientPrograms::start()
+{
+    m_client = std::make_unique<ClientProgram>();
+    return windowShows(kMainTitle) && m_client->waitFor(QStringLiteral("tabs loaded"));
+}
+
+// A window that is still settling (it drops its stay-on-top flag when
+// another window becomes active) may miss the click: it is clicked again.
+bool TestClientPrograms::closeToTray()
+{
+    const auto hidden = [] { return visibleWindows(kMainTitle).isEmpty(); };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!windowShows(kMainTitle))
+            return false;
+        clickIn(mainWindow(), kCloseButton);
+        if (QTest::qWaitFor(hidden, 3000)) {
+            QTest::qWait(500);
+            if (hidden())
+                return true;
+        }
+    }
+    return false;
+}
+
+void TestClientPrograms::autoLoginThenLinkPopupSearchesWithTheToken()
+{
+    setOptions(
+        {{"ID", "demo"}, {"PassWord", "demo123"}, {"SavePassWord", true}, {"AutoLogin", true}});
+    QVERIFY(start());
+    // The core logs in; the web side reloads its five tabs with the token.
+    const auto tokenedTabs = [this] {
+        int count = 0;
+        for (const char *name : {"zhe", "temai", "mall", "help", "home"})
+            count += m_service->requestsTo(
+                QStringLiteral("/client2/%1.html?token=").arg(QLatin1String(name)));
+        return count;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(tokenedTabs(), 5, kStartMs);
+    const QString token = m_service->log()
+                              .filter(QStringLiteral("/client2/zhe.html?token="))
+                              .value(0)
+                              .section(QLatin1String("token="), 1)
+                              .section(QLatin1Char(' '), 0, 0);
+    QVERIFY(!token.isEmpty());
+
+    const QString link = QStringLiteral("https://item.taobao.com/item.htm?id=520813250866");
+    QGuiApplication::clipboard()->setText(link);
+    QVERIFY(m_client->waitFor(QStringLiteral("popup shown")));
+    const QString popupTitle = QStringLiteral("^复制链接成功,去购物拿返利 - 瑞返宝$");
+    QVERIFY(windowShows(popupTitle));
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(link));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        m_service->requestsTo(QStringLiteral("/client2/item.html?url=") + encoded), 1, kStartMs);
+
+    // Ctrl+S in the popup: the search page, with the token, in the browser.
+    // (The core's message popups take the same corner every ten seconds.)
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindows(QStringLiteral("^消息提醒 - 瑞返宝$")).isEmpty(),
+                             kStartMs);
+    const QString popup = visibleWindows(popupTitle).first();
+    clickIn(popup, QPoint(140, 190));
+    // (A window manager may keep the focus where it was.)
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), popup});
+    keys({QStringLiteral("ctrl+s")});
+    QFile opened(ClientProgram::openedFile());
+    QVERIFY(QTest::qWaitFor([&] { return opened.exists(); }, kStartMs));
+    QVERIFY(QTest::qWaitFor([&] { return opened.size() > 0; }, 5000));
+    QVERIFY(opened.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(opened.readAll()).trimmed(),
+             QStringLiteral("http://") + m_service->hostAndPort()
+                 + QStringLiteral("/search.html?url=") + encoded + QStringLiteral("&token=")
+                 + token);
+}
+
+// The first tab's login link calls the client; the login dialog is the
+// core's.
+void TestClientPrograms::pageAsksTheCoreForTheLogin()
+{
+    QVERIFY(start());
+    QVERIFY(visibleWindows(QStringLiteral("^登录 - 瑞返宝$")).isEmpty());
+    clickIn(mainWindow(), kPageLoginLink);
+    QVERIFY(windowShows(QStringLiteral("^登录 - 瑞返宝$")));
+    const QString login = visibleWindows(QStringLiteral("^登录 - 瑞返宝$")).first();
+    QCOMPARE(xdotool({QStringLiteral("getwindowpid"), login}).toLongLong(), m_client->pid());
+    QCOMPARE(xdotool({QStringLiteral("getwindowpid"), mainWindow()}).toLongLong(),
+             m_client->webSidePid());
+}
+
+void TestClientPrograms::mainMenuOpensTheCoresDialogs_data()
+{
+    QTest::addColumn<int>("entry"); // presses of Down in the menu
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("request");
+    QTest::newRow("settings") << 2 << "^设置 - 瑞返宝$" << QString();
+    QTest::newRow("update") << 3 << "^软件更新 - 瑞返宝$"
+                            << "/update.html";
+}
+
+void TestClientPrograms::mainMenuOpensTheCoresDialogs()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, title);
+    QFETCH(QString, request);
+    QVERIFY(start());
+    clickIn(mainWindow(), kMenuButton);
+    QTest::qWait(300);
+    keys(QStringList(entry, QStringLiteral("Down")) << QStringLiteral("Return"));
+    QVERIFY(windowShows(title));
+    if (!request.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(m_service->requestsTo(request) >= 1, kStartMs);
+}
+
+void TestClientPrograms::secondStartShowsTheMainWindow()
+{
+    QVERIFY(start());
+    QVERIFY(closeToTray());
+
+    QProcess second;
+    second.start(QStringLiteral(REBATO_PROGRAM), QStringList());
+    QVERIFY(second.waitForFinished(kStartMs));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(windowShows(kMainTitle));
+}
+
+// With a short idle time: the web side ends once its windows are hidden, a
+// copied link starts it again, and one that is killed with its window on
+// screen comes back with the window.
+void TestClientPrograms::webSideComesAndGoes()
+{
+    setOptions({{"WebIdleExitSeconds", 2}});
+    QVERIFY(start());
+    const qint64 first = m_client->webSidePid();
+    QVERIFY(first > 0);
+
+    QVERIFY(closeToTray());
+    QVERIFY(m_client->waitFor(QStringLiteral("No web window shown for 2 s")));
+    QTRY_VERIFY_WITH_TIMEOUT(!processExists(first), kStartMs);
+    QCOMPARE(m_client->webSidePid(), 0);
+    QCOMPARE(m_client->count(QStringLiteral("ended unexpectedly")), 0);
+
+    // A link while no web side runs.
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://detail.tmall.com/item.htm?id=5"));
+    QVERIFY(m_client->waitFor(QStringLiteral("popup shown")));
+    const qint64 second = m_client->webSidePid();
+    QVERIFY(second > 0 && second != first);
+    QVERIFY(visibleWindows(kMainTitle).isEmpty());
+
+    // Killed while a window of it is on screen.
+    const int shown = m_client->count(QStringLiteral("main window shown"));
+    QVERIFY(::kill(pid_t(second), SIGKILL) == 0);
+    QVERIFY(m_client->waitFor(QStringLiteral("ended unexpectedly")));
+    QVERIFY(m_client->waitFor(QStringLiteral("main window shown"), shown));
+    QVERIFY(windowShows(kMainTitle));
+    QVERIFY(m_client->webSidePid() > 0);
+}
+
+void TestClientPrograms::noWebSideOutlivesTheCore()
+{
+    QVERIFY(start());
+    const qint64 webSide = m_client->webSidePid();
+    QVERIFY(webSide > 0);
+    QVERIFY(::kill(pid_t(m_client->pid()), SIGKILL) == 0);
+    QVERIFY(m_client->process().waitForFinished(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!processExists(webSide), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleWindows(kMainTitle).isEmpty(), 10000);
+}
+
+QTEST_MAIN(TestClientPrograms)
+#include "tst_clientprograms.moc"
