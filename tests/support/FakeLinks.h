@@ -1,0 +1,64 @@
+#pragma once
+
+#include "CoreLink.h"
+#include "WebSideLink.h"
+
+#include <QList>
+
+// A web side as the core sees it, played by the test: what the core sends
+// is recorded, what the web side "sends" is handed in with receive().
+class FakeWebSide : public WebSideLink
+{
+public:
+    void start() override { ++starts; }
+    void send(const IpcMessage &message) override
+    {
+        if (!ready) {
+            ready = true;
+            sent += greeting();
+        }
+        sent.append(message);
+    }
+    using WebSideLink::send;
+    bool isReady() const override { return ready; }
+    bool windowsVisible() const override { return visible; }
+
+    void receive(const QString &type, const QJsonObject &fields = {})
+    {
+        emit received(IpcMessage{type, fields});
+    }
+    QStringList sentTypes() const
+    {
+        QStringList types;
+        for (const IpcMessage &message : sent)
+            types << message.type;
+        return types;
+    }
+
+    QList<IpcMessage> sent;
+    int starts = 0;
+    bool ready = false;
+    bool visible = false;
+};
+
+// The core as the web side sees it, played by the test.
+class FakeCore : public CoreLink
+{
+public:
+    void send(const IpcMessage &message) override { sent.append(message); }
+    using CoreLink::send;
+
+    void receive(const QString &type, const QJsonObject &fields = {})
+    {
+        emit received(IpcMessage{type, fields});
+    }
+    QStringList sentTypes() const
+    {
+        QStringList types;
+        for (const IpcMessage &message : sent)
+            types << message.type;
+        return types;
+    }
+
+    QList<IpcMessage> sent;
+};
