@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -59,14 +60,24 @@ QProcessEnvironment profileEnvironment(const QString &root, const QString &servi
     if (geteuid() == 0)
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     environment.insert(QStringLiteral("REBATO_SERVICE_HOST"), serviceHost);
+    // The timing marks, and the web side's comings and goings.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("rebato.timing.debug=true"));
+                       QStringLiteral("rebato.timing.debug=true;rebato.ipc.info=true"));
     QString flags = environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
     if (!chromiumFlags.isEmpty())
         flags = (flags + QLatin1Char(' ') + chromiumFlags).trimmed();
     if (!flags.isEmpty())
         environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), flags);
     return environment;
+}
+
+void writeClientSettings(const QString &root, const QByteArray &moreLines)
+{
+    const QString folder = root + QStringLiteral("/xdg_config_home/rebato");
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/settings.ini"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("[General]\nFirstRun=false\nCloseMode=1\nCloseQuestion=false\n" + moreLines);
 }
 
 bool startService(WatchedProcess &service, const QString &program, quint16 port,
@@ -96,6 +107,83 @@ bool copyToClipboard(const QString &text)
     xclip.start(QStringLiteral("xclip"),
                 {QStringLiteral("-selection"), QStringLiteral("clipboard")});
     return xclip.waitForFinished(5000) && xclip.exitCode() == 0;
+}
+
+QString xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString visibleWindow(const QString &titlePattern)
+{
+    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), titlePattern})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+namespace {
+
+QRect windowGeometry(const QString &window)
+{
+    const QString shell =
+        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    QRect geometry;
+    for (const QString &line : shell.split(QLatin1Char('\n'))) {
+        const int value = line.section(QLatin1Char('='), 1).toInt();
+        if (line.startsWith(QLatin1String("X=")))
+            geometry.moveLeft(value);
+        else if (line.startsWith(QLatin1String("Y=")))
+            geometry.moveTop(value);
+        else if (line.startsWith(QLatin1String("WIDTH=")))
+            geometry.setWidth(value);
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            geometry.setHeight(value);
+    }
+    return geometry;
+}
+
+void clickAt(QPoint at)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+}
+
+} // namespace
+
+bool clickCloseButton(const QString &titlePattern)
+{
+    const QString window = visibleWindow(titlePattern);
+    if (window.isEmpty())
+        return false;
+    const QRect geometry = windowGeometry(window);
+    clickAt(QPoint(geometry.right() - 14, geometry.top() + 14));
+    for (int tries = 0; tries < 50; ++tries) {
+        if (visibleWindow(titlePattern).isEmpty())
+            return true;
+        sleepMs(100);
+    }
+    return false;
+}
+
+bool clickTrayIcon(qint64 pid)
+{
+    const QString windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--pid"), QString::number(pid)});
+    QRect smallest;
+    for (const QString &window : windows.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRect geometry = windowGeometry(window);
+        if (!geometry.isEmpty()
+            && (smallest.isNull()
+                || geometry.width() * geometry.height() < smallest.width() * smallest.height()))
+            smallest = geometry;
+    }
+    if (smallest.isNull())
+        return false;
+    clickAt(smallest.center());
+    return true;
 }
 
 } // namespace BenchSupport

@@ -30,11 +30,29 @@ double mib(qint64 kib);
 QProcessEnvironment profileEnvironment(const QString &root, const QString &serviceHost,
                                        const QString &chromiumFlags = QString());
 
+// The client's settings in that profile: no first-start report, closing
+// goes to the tray without a question, and `moreLines` ("Key=value\n").
+void writeClientSettings(const QString &root, const QByteArray &moreLines = QByteArray());
+
 // Starts the reference service on 127.0.0.1:port, keeping its accounts in
 // `dataDir`, and waits until it listens; false (and a line saying so) when
 // it does not.
 bool startService(WatchedProcess &service, const QString &program, quint16 port,
                   const QString &dataDir);
+
+// Runs xdotool with the arguments; its output, trimmed.
+QString xdotool(const QStringList &arguments);
+
+// The first visible window whose title matches the pattern, or empty.
+QString visibleWindow(const QString &titlePattern);
+
+// A click on the close button at the right end of a frameless window's
+// title bar; true once the window is no longer visible.
+bool clickCloseButton(const QString &titlePattern);
+
+// A click on the tray icon of the program with this process id (the
+// smallest visible window it owns); false when it has none.
+bool clickTrayIcon(qint64 pid);
 
 // Puts the text on the X clipboard with xclip, which stays behind as the
 // clipboard's owner until the next copy replaces it.

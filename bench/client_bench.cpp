@@ -1,11 +1,15 @@
 // Start-up, memory, copy-to-popup latency and idle cost of the client, each
 // set against webengine_baseline (five plain QWebEngineViews on the same
-// pages) measured in the same run, runs of the two taking turns.
+// pages) measured in the same run, runs of the two taking turns. The client
+// is two programs; after the measures with its pages' program (the web
+// side) running, the window and popup are closed, and once the web side
+// has ended a copy and then a click on the tray icon start it again.
 //   client_bench --client PATH --baseline PATH --devservice PATH
 //                [--runs 5] [--copies 3] [--idle-runs 2] [--idle-seconds 60]
 //                [--settle-ms 4000] [--port 8799] [--variant NAME=FLAGS]...
 //                [--markdown FILE]
-// Needs an X display (Xvfb will do) and xclip. Each --variant adds a run of
+// Needs an X display (Xvfb will do) with a tray (tint2 will do), xclip and
+// xdotool. Each --variant adds a run of
 // the client with these Chromium flags (QTWEBENGINE_CHROMIUM_FLAGS).
 
 #include "BenchSupport.h"
@@ -31,6 +35,10 @@ namespace {
 constexpr int kStartTimeoutMs = 60000;
 constexpr int kPopupTimeoutMs = 10000;
 constexpr int kCopyGapMs = 1500;
+// The client's web side ends this long after its last window was hidden.
+constexpr int kWebIdleExitSeconds = 3;
+const QString kMainWindowTitle = QStringLiteral("^瑞返宝$");
+const QString kLinkPopupTitle = QStringLiteral("^复制链接成功,去购物拿返利 - 瑞返宝$");
 
 struct Program
 {
@@ -63,6 +71,8 @@ enum Measure
     IdleCpu,
     CopyToRequest,
     CopyToPopup,
+    CopyToPopupCold,
+    TrayToWindowCold,
     MeasureCount
 };
 
@@ -81,7 +91,9 @@ const MeasureInfo kMeasures[MeasureCount] = {
     {"PSS with one link popup (MiB)", 1, "≤ 1.1 × baseline", true},
     {"idle CPU over the idle period (% of one core)", 2, "< 1 %", true},
     {"copy → item-page request (ms)", 0, "≤ 400 ms", false},
-    {"copy → popup shown (ms)", 0, "≤ 550 ms", false},
+    {"copy → popup shown, web side running (ms)", 0, "≤ 350 ms", false},
+    {"copy → popup shown, web side not running (ms)", 0, "≤ 550 ms", false},
+    {"tray click → main window shown, web side not running (ms)", 0, "≤ 400 ms", false},
 };
 
 using Results = QMap<QString, QList<Samples>>; // program name → samples per measure
@@ -110,6 +122,10 @@ public:
     void measure(const Program &program, int run, QList<Samples> &samples)
     {
         QTemporaryDir profile;
+        if (program.isClient)
+            writeClientSettings(profile.path(), QByteArrayLiteral("WebIdleExitSeconds=")
+                                                    + QByteArray::number(kWebIdleExitSeconds)
+                                                    + '\n');
         WatchedProcess process;
         if (!process.start(program.path, program.arguments,
                            profileEnvironment(profile.path(), serviceHost(m_options),
@@ -140,9 +156,10 @@ public:
             samples[IdleCpu].add(100.0 * double(used) / (m_options.idleSeconds * 1000.0));
         }
 
-        if (program.isClient)
+        if (program.isClient) {
             copyLinks(process, run, samples);
-        else
+            startWebSideAgain(process, run, samples);
+        } else
             openBaselinePopup(process, run, samples);
         process.stop();
         say(QStringLiteral("%1, run %2 done").arg(program.name).arg(run + 1));
@@ -185,6 +202,64 @@ private:
                 sleepMs(kCopyGapMs);
             }
         }
+    }
+
+    // Closes the popup and the main window and waits for the web side to
+    // end; false (and a failure) if it does not.
+    bool closeWebWindows(WatchedProcess &client)
+    {
+        const qint64 since = QDateTime::currentMSecsSinceEpoch();
+        if (!visibleWindow(kLinkPopupTitle).isEmpty() && !clickCloseButton(kLinkPopupTitle)) {
+            fail(QStringLiteral("the link popup did not close"));
+            return false;
+        }
+        if (!visibleWindow(kMainWindowTitle).isEmpty() && !clickCloseButton(kMainWindowTitle)) {
+            fail(QStringLiteral("the main window did not close"));
+            return false;
+        }
+        if (client.waitForLine(QStringLiteral("The web side ended"), since,
+                               (kWebIdleExitSeconds + 10) * 1000)
+            < 0) {
+            fail(QStringLiteral("the web side did not end"));
+            return false;
+        }
+        return true;
+    }
+
+    // With the web side ended: a copied link, then a click on the tray icon.
+    void startWebSideAgain(WatchedProcess &client, int run, QList<Samples> &samples)
+    {
+        if (!closeWebWindows(client))
+            return;
+        const QString link = itemLink(run, m_options.copies);
+        const qint64 copied = QDateTime::currentMSecsSinceEpoch();
+        if (!copyToClipboard(link)) {
+            fail(QStringLiteral("xclip failed; is there an X display?"));
+            return;
+        }
+        const qint64 shown =
+            client.waitForLine(QStringLiteral("popup shown"), copied, kPopupTimeoutMs);
+        if (shown < 0) {
+            fail(QStringLiteral("no popup with the web side not running"));
+            return;
+        }
+        samples[CopyToPopupCold].add(shown - copied);
+
+        sleepMs(kCopyGapMs);
+        if (!closeWebWindows(client))
+            return;
+        const qint64 clicked = QDateTime::currentMSecsSinceEpoch();
+        if (!clickTrayIcon(client.pid())) {
+            fail(QStringLiteral("no tray icon to click; is there a tray?"));
+            return;
+        }
+        const qint64 window =
+            client.waitForLine(QStringLiteral("main window shown"), clicked, kStartTimeoutMs);
+        if (window < 0) {
+            fail(QStringLiteral("the tray icon did not bring the main window"));
+            return;
+        }
+        samples[TrayToWindowCold].add(window - clicked);
     }
 
     // The baseline's popup: one more plain view on the same item page.

@@ -18,7 +18,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -29,58 +28,6 @@ namespace {
 
 constexpr int kStartTimeoutMs = 60000;
 const QString kMainWindowTitle = QStringLiteral("^瑞返宝$");
-
-QString xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-QString visibleMainWindow()
-{
-    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--name"), kMainWindowTitle})
-        .section(QLatin1Char('\n'), 0, 0);
-}
-
-// A click on the close button at the right end of the title bar.
-bool closeClientWindow()
-{
-    const QString window = visibleMainWindow();
-    if (window.isEmpty())
-        return false;
-    const QString geometry =
-        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    int x = 0, y = 0, width = 0;
-    for (const QString &line : geometry.split(QLatin1Char('\n'))) {
-        const QString value = line.section(QLatin1Char('='), 1);
-        if (line.startsWith(QLatin1String("X=")))
-            x = value.toInt();
-        else if (line.startsWith(QLatin1String("Y=")))
-            y = value.toInt();
-        else if (line.startsWith(QLatin1String("WIDTH=")))
-            width = value.toInt();
-    }
-    xdotool({QStringLiteral("mousemove"), QString::number(x + width - 15), QString::number(y + 14),
-             QStringLiteral("click"), QStringLiteral("1")});
-    for (int tries = 0; tries < 50; ++tries) {
-        if (visibleMainWindow().isEmpty())
-            return true;
-        sleepMs(100);
-    }
-    return false;
-}
-
-void writeClientSettings(const QString &profile)
-{
-    const QString folder = profile + QStringLiteral("/xdg_config_home/rebato");
-    QDir().mkpath(folder);
-    QFile file(folder + QStringLiteral("/settings.ini"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("[General]\nFirstRun=false\nCloseMode=1\nCloseQuestion=false\n");
-}
 
 struct Options
 {
@@ -121,7 +68,7 @@ bool measure(const Options &options, bool client, ProgramSamples &samples)
 
     bool closed = false;
     if (client) {
-        closed = closeClientWindow();
+        closed = clickCloseButton(kMainWindowTitle);
     } else {
         const qint64 asked = QDateTime::currentMSecsSinceEpoch();
         process.write("close\n");
