@@ -153,17 +153,22 @@ void clickAt(QPoint at)
 
 } // namespace
 
+// A window that is settling (the main window drops its stay-on-top flag,
+// and shows itself again, when another window becomes active) may miss the
+// click: it is clicked again.
 bool clickCloseButton(const QString &titlePattern)
 {
-    const QString window = visibleWindow(titlePattern);
-    if (window.isEmpty())
-        return false;
-    const QRect geometry = windowGeometry(window);
-    clickAt(QPoint(geometry.right() - 14, geometry.top() + 14));
-    for (int tries = 0; tries < 50; ++tries) {
-        if (visibleWindow(titlePattern).isEmpty())
-            return true;
-        sleepMs(100);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QString window = visibleWindow(titlePattern);
+        if (window.isEmpty())
+            return attempt > 0;
+        const QRect geometry = windowGeometry(window);
+        clickAt(QPoint(geometry.right() - 14, geometry.top() + 14));
+        for (int tries = 0; tries < 30; ++tries) {
+            sleepMs(100);
+            if (visibleWindow(titlePattern).isEmpty())
+                return true;
+        }
     }
     return false;
 }

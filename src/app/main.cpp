@@ -32,6 +32,14 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // The main window is the web side's: it starts first, so that it comes
+    // up while the core sets itself up. It shows its windows on the
+    // platform Qt chose here.
+    WebSideProcess webSide(QCoreApplication::applicationDirPath() + QStringLiteral("/rebato-web"),
+                           {QStringLiteral("-platform"), QGuiApplication::platformName()});
+    webSide.setIdleExitSeconds(SettingsStore::instance()->webIdleExitSeconds());
+    webSide.start();
+
     // A tray program: closing its last window does not end it.
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(QIcon(QStringLiteral(":/res/windowIcon.png")));
@@ -40,10 +48,6 @@ int main(int argc, char *argv[])
     logClipboardWatch(
         settledClipboardWatch(session.clipboardWatch(), QGuiApplication::platformName()));
 
-    // The web side shows its windows on the platform Qt chose here.
-    WebSideProcess webSide(QCoreApplication::applicationDirPath() + QStringLiteral("/rebato-web"),
-                           {QStringLiteral("-platform"), QGuiApplication::platformName()});
-    webSide.setIdleExitSeconds(SettingsStore::instance()->webIdleExitSeconds());
     auto core = std::make_unique<CoreApp>(&webSide);
     if (compositorClipboard) {
         core->watchCompositorClipboard(compositorClipboard.get());

@@ -39,7 +39,6 @@ CoreApp::CoreApp(WebSideLink *webSide, QObject *parent)
     , m_webSide(webSide)
     , m_clipboardParser(new ClipboardParser(this))
     , m_messageMgr(std::make_unique<MessageMgr>())
-    , m_settingDlg(std::make_unique<SettingDlg>())
     , m_loginPages(new RemoteLoginPages(webSide, this))
 {
     createTrayIcon();
@@ -55,8 +54,6 @@ CoreApp::CoreApp(WebSideLink *webSide, QObject *parent)
 
     connect(m_clipboardParser, &ClipboardParser::sl_ClipboardTextChanged, this,
             &CoreApp::onLinkCopied);
-    connect(m_settingDlg.get(), &SettingDlg::sl_settings_changed, this,
-            [this] { tellWebSide(ClientMessage::kSettingsChanged); });
     m_messageMgr->setIntervals(SettingsStore::instance()->messageIntervalSeconds() * 1000,
                                MessageMgr::kPopupIntervalMs);
 
@@ -165,6 +162,11 @@ void CoreApp::onLinkCopied(const QString &link)
 // Settings the web side wrote (the close question's answer) are read first.
 void CoreApp::openSettings()
 {
+    if (!m_settingDlg) {
+        m_settingDlg = std::make_unique<SettingDlg>();
+        connect(m_settingDlg.get(), &SettingDlg::sl_settings_changed, this,
+                [this] { tellWebSide(ClientMessage::kSettingsChanged); });
+    }
     SettingsStore::instance()->sync();
     m_settingDlg->setApplyEnabled(false);
     m_settingDlg->loadSettings();

@@ -38,6 +38,7 @@ public:
 
     const UserData &user() const { return m_user; }
     TrayIcon *trayIcon() const { return m_tray; }
+    // Made when the settings are first opened.
     SettingDlg *settingDlg() const { return m_settingDlg.get(); }
 
 public slots:

@@ -581,8 +581,8 @@ void TestMainWindow::settingsAndUpdateEntries()
         }
     };
     trigger(QStringLiteral("系统设置"));
+    QTRY_VERIFY(m_client->core().settingDlg() && m_client->core().settingDlg()->isVisible());
     SettingDlg *settings = m_client->core().settingDlg();
-    QTRY_VERIFY(settings->isVisible());
     QVERIFY(!settings->isModal());
     QVERIFY(
         settings->findChild<QRadioButton *>(QStringLiteral("NoAnythingRadioButton"))->isChecked());
