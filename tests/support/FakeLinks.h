@@ -4,6 +4,15 @@
 #include "WebSideLink.h"
 
 #include <QList>
+#include <QStringList>
+
+inline QStringList typesOf(const QList<IpcMessage> &messages)
+{
+    QStringList types;
+    for (const IpcMessage &message : messages)
+        types << message.type;
+    return types;
+}
 
 // A web side as the core sees it, played by the test: what the core sends
 // is recorded, what the web side "sends" is handed in with receive().
@@ -27,13 +36,7 @@ public:
     {
         emit received(IpcMessage{type, fields});
     }
-    QStringList sentTypes() const
-    {
-        QStringList types;
-        for (const IpcMessage &message : sent)
-            types << message.type;
-        return types;
-    }
+    QStringList sentTypes() const { return typesOf(sent); }
 
     QList<IpcMessage> sent;
     int starts = 0;
@@ -52,13 +55,7 @@ public:
     {
         emit received(IpcMessage{type, fields});
     }
-    QStringList sentTypes() const
-    {
-        QStringList types;
-        for (const IpcMessage &message : sent)
-            types << message.type;
-        return types;
-    }
+    QStringList sentTypes() const { return typesOf(sent); }
 
     QList<IpcMessage> sent;
 };
