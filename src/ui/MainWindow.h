@@ -30,6 +30,10 @@ class MainWindow : public SMainWindow
 public:
     // The pointer goes to this window point, the first tab's look-up button.
     static constexpr QPoint kLookUpButton{618, 217};
+    // How often, and how far apart, a copied link is offered to a search
+    // box whose page is still loading.
+    static constexpr int kSearchBoxTries = 50;
+    static constexpr int kSearchBoxRetryMs = 200;
 
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -122,6 +126,7 @@ private:
     void selectTab(int index);
     WebAxWidget *currentControl() const;
     void hideToTray();
+    void putLinkIntoSearchBox(const QString &link, int triesLeft);
 
     Ui::MainWindow *ui;
     CWebPage m_webPage;
@@ -141,6 +146,7 @@ private:
     ClickedLabel *m_welcomeLabel = nullptr;
     ClickedLabel *m_userNameLabel = nullptr;
     UserCenterDlg *m_userCenter = nullptr;
+    QString m_searchBoxLink; // the latest copied link for the search box
     QMap<WebAxWidget *, NavigationState> m_navigationStates;
     UserData m_user;
 };

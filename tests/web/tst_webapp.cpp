@@ -2,6 +2,7 @@
 // may send, and what the web side's windows ask of the core. The pages come
 // from the reference service.
 
+#include "BrowserTestUtil.h"
 #include "ClientMessages.h"
 #include "DialogDriver.h"
 #include "FakeLinks.h"
@@ -9,12 +10,14 @@
 #include "MessagePopup.h"
 #include "OtherLoginDlg.h"
 #include "RunningDevService.h"
+#include "SWebBrowser.h"
 #include "SettingsStore.h"
 #include "TestProfile.h"
 #include "UrlCatcher.h"
 #include "UserCenterDlg.h"
 #include "UserDataFields.h"
 #include "WebApp.h"
+#include "WebAxWidget.h"
 #include "WebRegsiter.h"
 
 #include <QAction>
@@ -28,6 +31,7 @@
 #include <memory>
 
 using namespace ClientMessage;
+using BrowserTestUtil::evaluate;
 
 namespace {
 
@@ -56,6 +60,7 @@ private slots:
     void userChangesReachTheMainWindow();
     void linkPopupNeedsNoMainWindow();
     void closeOtherWindowsClosesThePopup();
+    void searchBoxOfAWindowMadeForTheLink();
     void userCentre_data();
     void userCentre();
     void providerLoginPage();
@@ -173,6 +178,20 @@ void TestWebApp::closeOtherWindowsClosesThePopup()
     m_core.receive(kCloseOtherWindows);
     QTRY_VERIFY(!shownPopup());
     QVERIFY(window->isVisible());
+}
+
+// The first copied link of a web side that was not running: the main
+// window is made for it and its first tab is still loading.
+void TestWebApp::searchBoxOfAWindowMadeForTheLink()
+{
+    const QString link = QStringLiteral("https://item.taobao.com/item.htm?id=9&x=\"'");
+    m_core.receive(kFillSearchBox, {{"link", link}, {"moveButton", false}});
+    QTRY_VERIFY(m_web->mainWindow());
+    WebAxWidget *first =
+        m_web->mainWindow()->findChild<SWebBrowser *>(QStringLiteral("firstPage"))->webAxWidget();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(*first, QStringLiteral("document.getElementById('url').value")).toString(), link,
+        15000);
 }
 
 void TestWebApp::userCentre_data()
