@@ -40,9 +40,22 @@ QStringList visibleWindows(const QString &pattern)
     return ids.isEmpty() ? QStringList() : ids.split(QLatin1Char('\n'));
 }
 
+// The first visible window whose title matches, waiting for one; or empty.
+QString waitForWindow(const QString &pattern)
+{
+    QString found;
+    QTest::qWaitFor(
+        [&] {
+            found = visibleWindows(pattern).value(0);
+            return !found.isEmpty();
+        },
+        kStartMs);
+    return found;
+}
+
 bool windowShows(const QString &pattern)
 {
-    return QTest::qWaitFor([&] { return !visibleWindows(pattern).isEmpty(); }, kStartMs);
+    return !waitForWindow(pattern).isEmpty();
 }
 
 // Clicks at `offset` from the top-left corner of the window.
@@ -272,7 +285,8 @@ void TestClientPrograms::autoLoginThenLinkPopupSearchesWithTheToken()
     QGuiApplication::clipboard()->setText(link);
     QVERIFY(m_client->waitFor(QStringLiteral("popup shown")));
     const QString popupTitle = QStringLiteral("^复制链接成功,去购物拿返利 - 瑞返宝$");
-    QVERIFY(windowShows(popupTitle));
+    const QString popup = waitForWindow(popupTitle);
+    QVERIFY(!popup.isEmpty());
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(link));
     QTRY_COMPARE_WITH_TIMEOUT(
         m_service->requestsTo(QStringLiteral("/client2/item.html?url=") + encoded), 1, kStartMs);
@@ -281,7 +295,6 @@ void TestClientPrograms::autoLoginThenLinkPopupSearchesWithTheToken()
     // (The core's message popups take the same corner every ten seconds.)
     QTRY_VERIFY_WITH_TIMEOUT(visibleWindows(QStringLiteral("^消息提醒 - 瑞返宝$")).isEmpty(),
                              kStartMs);
-    const QString popup = visibleWindows(popupTitle).first();
     clickIn(popup, QPoint(140, 190));
     // (A window manager may keep the focus where it was.)
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), popup});
@@ -303,10 +316,10 @@ void TestClientPrograms::pageAsksTheCoreForTheLogin()
     QVERIFY(start());
     QVERIFY(visibleWindows(QStringLiteral("^登录 - 瑞返宝$")).isEmpty());
     clickIn(mainWindow(), kPageLoginLink);
-    QVERIFY(windowShows(QStringLiteral("^登录 - 瑞返宝$")));
-    const QString login = visibleWindows(QStringLiteral("^登录 - 瑞返宝$")).first();
+    const QString login = waitForWindow(QStringLiteral("^登录 - 瑞返宝$"));
+    QVERIFY(!login.isEmpty());
     QCOMPARE(xdotool({QStringLiteral("getwindowpid"), login}).toLongLong(), m_client->pid());
-    QCOMPARE(xdotool({QStringLiteral("getwindowpid"), mainWindow()}).toLongLong(),
+    QCOMPARE(xdotool({QStringLiteral("getwindowpid"), waitForWindow(kMainTitle)}).toLongLong(),
              m_client->webSidePid());
 }
 
@@ -358,13 +371,18 @@ void TestClientPrograms::webSideComesAndGoes()
 
     QVERIFY(closeToTray());
     QVERIFY(m_client->waitFor(QStringLiteral("No web window shown for 2 s")));
-    QTRY_VERIFY_WITH_TIMEOUT(!processExists(first), kStartMs);
+    QVERIFY(m_client->waitFor(QStringLiteral("The web side ended")));
+    QVERIFY(!processExists(first));
     QCOMPARE(m_client->webSidePid(), 0);
     QCOMPARE(m_client->count(QStringLiteral("ended unexpectedly")), 0);
 
-    // A link while no web side runs.
+    // A link while no web side runs. The new web side reports that nothing
+    // is shown, then the popup.
+    const QString report = QStringLiteral("received \"windows\"");
+    const int reports = m_client->count(report);
     QGuiApplication::clipboard()->setText(QStringLiteral("https://detail.tmall.com/item.htm?id=5"));
     QVERIFY(m_client->waitFor(QStringLiteral("popup shown")));
+    QVERIFY(m_client->waitFor(report, reports + 1));
     const qint64 second = m_client->webSidePid();
     QVERIFY(second > 0 && second != first);
     QVERIFY(visibleWindows(kMainTitle).isEmpty());

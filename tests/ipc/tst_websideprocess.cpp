@@ -73,6 +73,8 @@ private slots:
     void startedByTheFirstMessage();
     void endsWhenIdleAndComesBack();
     void startedAgainAfterAKill();
+    void everyWebSideIsGreetedFirst();
+    void windowsVisibleFollowsItsReports();
     void garbageEndsIt();
     void strangersAreTurnedAway();
     void neverOutlivesItsCore();
@@ -135,6 +137,56 @@ void TestWebSideProcess::startedAgainAfterAKill()
     const qint64 next = ping(*web);
     QVERIFY(next > 0);
     QVERIFY(next != pid);
+    web->stop();
+}
+
+// The greeting (the core's state) reaches each new web side before the
+// message that started it, and is made anew for each.
+void TestWebSideProcess::everyWebSideIsGreetedFirst()
+{
+    auto web = webSide();
+    int generation = 0;
+    web->setGreeting([&generation] {
+        return QList<IpcMessage>{
+            {QStringLiteral("ping"), {{QStringLiteral("greeting"), ++generation}}}};
+    });
+    QSignalSpy received(web.get(), &WebSideProcess::received);
+    const auto echoes = [&received] {
+        QList<QJsonObject> fields;
+        for (const QList<QVariant> &arguments : std::as_const(received))
+            fields << arguments.at(0).value<IpcMessage>().fields.value("echo").toObject();
+        return fields;
+    };
+    web->send(IpcMessage{QStringLiteral("ping"), {{QStringLiteral("n"), 1}}});
+    web->send(IpcMessage{QStringLiteral("ping"), {{QStringLiteral("n"), 2}}});
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 3, 15000);
+    QCOMPARE(echoes(), (QList<QJsonObject>{{{"greeting", 1}}, {{"n", 1}}, {{"n", 2}}}));
+
+    QSignalSpy ended(web.get(), &WebSideProcess::ended);
+    ::kill(pid_t(web->processId()), SIGKILL);
+    QVERIFY(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 10000));
+    received.clear();
+    web->send(IpcMessage{QStringLiteral("ping"), {{QStringLiteral("n"), 3}}});
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 15000);
+    QCOMPARE(echoes(), (QList<QJsonObject>{{{"greeting", 2}}, {{"n", 3}}}));
+    web->stop();
+}
+
+void TestWebSideProcess::windowsVisibleFollowsItsReports()
+{
+    auto web = webSide();
+    QVERIFY(ping(*web) > 0);
+    QVERIFY(!web->windowsVisible());
+    web->send(IpcMessage{QStringLiteral("show"), {}});
+    QTRY_VERIFY(web->windowsVisible());
+    // Still what it last said once it died: the core shows the window again.
+    QSignalSpy ended(web.get(), &WebSideProcess::ended);
+    ::kill(pid_t(web->processId()), SIGKILL);
+    QVERIFY(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 10000));
+    QVERIFY(web->windowsVisible());
+    // A new one starts with nothing shown.
+    QVERIFY(ping(*web) > 0);
+    QVERIFY(!web->windowsVisible());
     web->stop();
 }
 

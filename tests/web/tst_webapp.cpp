@@ -232,13 +232,17 @@ void TestWebApp::providerLoginPage()
     QSize size;
     whenModal<OtherLoginDlg>(m_scope.get(), [&](OtherLoginDlg *page) {
         size = page->size();
+        // Open until the provider's page was asked for.
+        QTest::qWaitFor(
+            [this] { return m_service->requestsTo(QStringLiteral("/qqloginurl.html")) > 0; },
+            30000);
         page->close();
     });
     m_core.receive(kOpenProviderLogin, {{"provider", 0}, {"width", 570}, {"height", 400}});
     QTRY_COMPARE(m_core.sentTypes(), QStringList{kProviderClosed});
     QCOMPARE(size, QSize(570, 400));
     QCOMPARE(m_core.sent.first().fields.value("answered").toBool(), false);
-    QTRY_COMPARE(m_service->requestsTo(QStringLiteral("/qqloginurl.html")), 1);
+    QCOMPARE(m_service->requestsTo(QStringLiteral("/qqloginurl.html")), 1);
     QVERIFY(!m_web->mainWindow());
 }
 
