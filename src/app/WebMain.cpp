@@ -3,6 +3,7 @@
 #include "SkinStyleSheet.h"
 #include "TerminationWatcher.h"
 #include "WebApp.h"
+#include "WebSideArguments.h"
 #include "WindowWatch.h"
 
 #include <QApplication>
@@ -52,6 +53,8 @@ int main(int argc, char *argv[])
         return 1;
     WindowWatch windowWatch(&core);
     auto web = std::make_unique<WebApp>(&core);
+    if (app.arguments().contains(kShowMainWindowArgument))
+        web->showMainWindow();
     // The core ends this side with "quit"; a signal ends it cleanly too,
     // without asking the windows.
     TerminationWatcher termination;

@@ -5,6 +5,7 @@
 #include "SingleApplication.h"
 #include "SkinStyleSheet.h"
 #include "TerminationWatcher.h"
+#include "WebSideArguments.h"
 #include "WebSideProcess.h"
 
 #include <QIcon>
@@ -32,13 +33,13 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // The main window is the web side's: it starts first, so that it comes
-    // up while the core sets itself up. It shows its windows on the
-    // platform Qt chose here.
+    // The main window is the web side's: it starts first and shows the
+    // window by itself, while the core sets itself up (nobody is logged in
+    // yet). It shows its windows on the platform Qt chose here.
     WebSideProcess webSide(QCoreApplication::applicationDirPath() + QStringLiteral("/rebato-web"),
                            {QStringLiteral("-platform"), QGuiApplication::platformName()});
+    webSide.start({QString(kShowMainWindowArgument)});
     webSide.setIdleExitSeconds(SettingsStore::instance()->webIdleExitSeconds());
-    webSide.start();
 
     // A tray program: closing its last window does not end it.
     app.setQuitOnLastWindowClosed(false);

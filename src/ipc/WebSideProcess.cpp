@@ -82,12 +82,18 @@ void WebSideProcess::setIdleExitSeconds(int seconds)
 
 void WebSideProcess::start()
 {
+    start(QStringList());
+}
+
+void WebSideProcess::start(const QStringList &extraArguments)
+{
     if (isRunning())
         return;
     m_endExpected = false;
     qCInfo(lcIpc) << "Starting the web side";
-    m_process.start(
-        m_program, m_arguments + QStringList{QStringLiteral("--core"), m_server->fullServerName()});
+    m_process.start(m_program,
+                    m_arguments + extraArguments
+                        + QStringList{QStringLiteral("--core"), m_server->fullServerName()});
 }
 
 void WebSideProcess::send(const IpcMessage &message)

@@ -39,6 +39,8 @@ public:
     void setIdleExitSeconds(int seconds);
 
     void start() override;
+    // Starts it with these arguments added, for this start only.
+    void start(const QStringList &extraArguments);
     // Sends the message once the web side is ready, starting it if needed.
     void send(const IpcMessage &message) override;
     using WebSideLink::send;

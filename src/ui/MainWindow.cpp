@@ -64,12 +64,6 @@ MainWindow::MainWindow(QWidget *parent)
     ui->saveLabel->setPixmap(QPixmap(skinFile(QStringLiteral("saveLabel.png"))));
     ui->btn_save4u->setText(tr("您尚未登录，请点击此处登录"));
 
-    m_userCenter = new UserCenterDlg(this);
-    connect(m_userCenter, &UserCenterDlg::bindFinished, this, &MainWindow::st_bindFinished);
-    connect(m_userCenter, &UserCenterDlg::closeUserCenterDlg, this,
-            &MainWindow::st_CloseUserCenterDlg);
-    m_userCenterOpen = false;
-
     // Back and forward are tracked for every tab but the personal one.
     for (SWebBrowser *pane : {ui->firstPage, ui->secondPage, ui->thirdPage, ui->fourthPage}) {
         connect(pane->webAxWidget(), &WebAxWidget::CommandStateChange, this,

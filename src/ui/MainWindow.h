@@ -126,6 +126,7 @@ private:
     void selectTab(int index);
     WebAxWidget *currentControl() const;
     void hideToTray();
+    UserCenterDlg *userCentre();
     void putLinkIntoSearchBox(const QString &link, int triesLeft);
 
     Ui::MainWindow *ui;

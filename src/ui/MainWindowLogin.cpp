@@ -55,16 +55,29 @@ void MainWindow::openUserCentre(bool personalTab)
         selectTab(3);
         return;
     }
-    m_userCenter->loadPage(m_user.token);
+    UserCenterDlg *centre = userCentre();
+    centre->loadPage(m_user.token);
     if (m_userCenterOpen)
         return;
     m_userCenterOpen = true;
     emit userCentreShown(true);
-    const int result = m_userCenter->exec();
+    const int result = centre->exec();
     m_userCenterOpen = false;
     emit userCentreShown(false);
-    if (result == QDialog::Accepted && !m_userCenter->stay()) // the quit button
+    if (result == QDialog::Accepted && !centre->stay()) // the quit button
         emit userCentreQuit();
+}
+
+// Made when first opened: a page of its own that most runs never show.
+UserCenterDlg *MainWindow::userCentre()
+{
+    if (!m_userCenter) {
+        m_userCenter = new UserCenterDlg(this);
+        connect(m_userCenter, &UserCenterDlg::bindFinished, this, &MainWindow::st_bindFinished);
+        connect(m_userCenter, &UserCenterDlg::closeUserCenterDlg, this,
+                &MainWindow::st_CloseUserCenterDlg);
+    }
+    return m_userCenter;
 }
 
 void MainWindow::st_CloseUserCenterDlg()

@@ -76,6 +76,11 @@ MainWindow *WebApp::ensureMainWindow()
     return window;
 }
 
+void WebApp::showMainWindow()
+{
+    ensureMainWindow()->bringToFront();
+}
+
 void WebApp::onCoreMessage(const IpcMessage &message)
 {
     using namespace ClientMessage;
@@ -86,7 +91,7 @@ void WebApp::onCoreMessage(const IpcMessage &message)
     if (type == kUser) {
         takeUser(UserDataFields::fromFields(message.fields));
     } else if (type == kShowMainWindow) {
-        ensureMainWindow()->bringToFront();
+        showMainWindow();
     } else if (type == kShowLink) {
         showLink(field("link").toString());
     } else if (type == kFillSearchBox) {
@@ -109,10 +114,13 @@ void WebApp::onCoreMessage(const IpcMessage &message)
     }
 }
 
+// The same user again (the greeting of a web side that showed its main
+// window before the core spoke) does not load the pages again.
 void WebApp::takeUser(const UserData &user)
 {
+    const bool same = user.username == m_user.username && user.token == m_user.token;
     m_user = user;
-    if (m_mainWindow)
+    if (m_mainWindow && !same)
         m_mainWindow->setUser(user);
 }
 

@@ -26,6 +26,8 @@ public:
     explicit WebApp(CoreLink *core, QObject *parent = nullptr);
     ~WebApp() override;
 
+    // Makes the main window if needed and brings it to the front.
+    void showMainWindow();
     // Null until a message needed it.
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     // Null while no link popup is open.

@@ -276,11 +276,18 @@ void TestLoginState::bindResultUpdatesAtOnce()
     createWindow();
     logIn(QStringLiteral("newbie"), QStringLiteral("newbie123"));
     QTRY_COMPARE(tabRequests(true), 5);
-    BindInfo info;
-    info.alipay_id = QStringLiteral("n@example.com");
-    info.gongjiesheng = amount;
-    emit m_window->findChild<UserCenterDlg *>()->bindFinished(&info);
-    QCOMPARE(saved(), text);
+    // The user centre's page reports the binding while it is open.
+    QString shown;
+    whenModal<UserCenterDlg>(m_scope.get(), [&](UserCenterDlg *centre) {
+        BindInfo info;
+        info.alipay_id = QStringLiteral("n@example.com");
+        info.gongjiesheng = amount;
+        emit centre->bindFinished(&info);
+        shown = saved();
+        centre->close();
+    });
+    m_window->openUserCentre(false);
+    QCOMPARE(shown, text);
     QTRY_COMPARE(tabRequests(true), 10);
 }
 

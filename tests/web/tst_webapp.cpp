@@ -57,6 +57,7 @@ private slots:
     void cleanup();
 
     void mainWindowIsMadeWhenFirstShown();
+    void shownAtStartThenGreetedLoadsThePagesOnce();
     void userChangesReachTheMainWindow();
     void linkPopupNeedsNoMainWindow();
     void closeOtherWindowsClosesThePopup();
@@ -136,6 +137,18 @@ void TestWebApp::mainWindowIsMadeWhenFirstShown()
              QStringLiteral("demo"));
     QTRY_COMPARE(tabRequests(QStringLiteral("t0k3n")), 5);
     QVERIFY(m_core.sent.isEmpty());
+}
+
+// At the client's start the web side shows the main window by itself; the
+// core's greeting with nobody logged in changes nothing.
+void TestWebApp::shownAtStartThenGreetedLoadsThePagesOnce()
+{
+    m_web->showMainWindow();
+    QVERIFY(m_web->mainWindow() && m_web->mainWindow()->isVisible());
+    m_core.receive(kUser, userFields(QString(), QString()));
+    QTRY_COMPARE(m_service->requestsTo(QStringLiteral("/client2/zhe.html")), 1);
+    QTest::qWait(500);
+    QCOMPARE(m_service->requestsTo(QStringLiteral("/client2/zhe.html")), 1);
 }
 
 void TestWebApp::userChangesReachTheMainWindow()
