@@ -62,7 +62,6 @@ int main(int argc, char *argv[])
     TerminationWatcher termination;
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, core.get(),
                      &CoreApp::quit);
-    core->showMainWindow();
     const int exitCode = app.exec();
     webSide.stop();
     core.reset();

@@ -97,8 +97,9 @@ public:
     ClientProgram()
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                           QStringLiteral("rebato.timing=true;rebato.ipc=true;rebato.core=true"));
+        environment.insert(
+            QStringLiteral("QT_LOGGING_RULES"),
+            QStringLiteral("rebato.timing=true;rebato.ipc=true;rebato.core=true;rebato.app=true"));
         // What the client opens "in the default browser" is written down.
         environment.insert(QStringLiteral("BROWSER"), browserScript());
         m_process.setProcessEnvironment(environment);
@@ -405,6 +406,14 @@ void TestClientPrograms::noWebSideOutlivesTheCore()
     QVERIFY(m_client->process().waitForFinished(5000));
     QTRY_VERIFY_WITH_TIMEOUT(!processExists(webSide), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(visibleWindows(kMainTitle).isEmpty(), 10000);
+
+    // The next start after the crash is the first instance again, and ends
+    // cleanly, taking the crashed one's instance marker with it.
+    QVERIFY(start());
+    QVERIFY(m_client->log().contains(QStringLiteral("taking over")));
+    m_client->process().terminate();
+    QVERIFY(m_client->process().waitForFinished(20000));
+    QCOMPARE(m_client->process().exitCode(), 0);
 }
 
 QTEST_MAIN(TestClientPrograms)
