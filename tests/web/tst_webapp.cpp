@@ -243,8 +243,10 @@ void TestWebApp::userCentre()
 void TestWebApp::providerLoginPage()
 {
     QSize size;
+    bool onTop = false; // above the core's login dialog, which stays on top
     whenModal<OtherLoginDlg>(m_scope.get(), [&](OtherLoginDlg *page) {
         size = page->size();
+        onTop = page->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         // Open until the provider's page was asked for.
         QTest::qWaitFor(
             [this] { return m_service->requestsTo(QStringLiteral("/qqloginurl.html")) > 0; },
@@ -254,6 +256,7 @@ void TestWebApp::providerLoginPage()
     m_core.receive(kOpenProviderLogin, {{"provider", 0}, {"width", 570}, {"height", 400}});
     QTRY_COMPARE(m_core.sentTypes(), QStringList{kProviderClosed});
     QCOMPARE(size, QSize(570, 400));
+    QVERIFY(onTop);
     QCOMPARE(m_core.sent.first().fields.value("answered").toBool(), false);
     QCOMPARE(m_service->requestsTo(QStringLiteral("/qqloginurl.html")), 1);
     QVERIFY(!m_web->mainWindow());
@@ -263,7 +266,7 @@ void TestWebApp::registrationPage()
 {
     bool shown = false;
     whenModal<WebRegsiter>(m_scope.get(), [&](WebRegsiter *page) {
-        shown = true;
+        shown = page->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         page->close();
     });
     m_core.receive(kOpenRegistration);
