@@ -28,10 +28,6 @@ enum CopyUrlMode
     PopUp = 1
 };
 
-// A link popup shows this long after the copy, so that a link copied twice
-// in a row (some programs set the clipboard twice) shows once.
-constexpr int kLinkPopupDelayMs = 300;
-
 } // namespace
 
 CoreApp::CoreApp(WebSideLink *webSide, QObject *parent)

@@ -30,6 +30,10 @@ class CoreApp : public QObject
     Q_OBJECT
 
 public:
+    // A link popup shows this long after the copy, so that a link copied
+    // twice in a row (some programs set the clipboard twice) shows once.
+    static constexpr int kLinkPopupDelayMs = 300;
+
     explicit CoreApp(WebSideLink *webSide, QObject *parent = nullptr);
     ~CoreApp() override;
 

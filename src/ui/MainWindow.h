@@ -47,6 +47,7 @@ public:
     void setUser(const UserData &user);
     const UserData &user() const { return m_user; }
     // The personal tab, or the user centre dialog for the logged-in user.
+    // The caller closes what should not stay open beside it.
     void openUserCentre(bool personalTab);
     // A copied link into the first tab's search box; with `moveButton` the
     // window comes up with the pointer on the look-up button.
@@ -83,7 +84,6 @@ public slots:
     void on_btn_forward_clicked();
     void on_btn_back_clicked();
     void st_showMainMenu();
-    void st_oopenMainwindow();
     void on_btn_feedback_clicked();
     void st_openrebatoWeb();
     void st_openAbout();

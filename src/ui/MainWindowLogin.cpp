@@ -48,7 +48,6 @@ void MainWindow::on_btn_save4u_clicked()
 // Only for a logged-in user: the caller has asked for a login first.
 void MainWindow::openUserCentre(bool personalTab)
 {
-    closeDialogs();
     if (m_user.username.isEmpty())
         return;
     if (personalTab) {

@@ -79,11 +79,6 @@ void MainWindow::bringToFront()
     show();
 }
 
-void MainWindow::st_oopenMainwindow()
-{
-    bringToFront();
-}
-
 // On top only until the user turns to another window. A window hidden in
 // the meantime stays hidden.
 bool MainWindow::event(QEvent *event)

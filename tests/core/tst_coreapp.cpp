@@ -374,7 +374,7 @@ void TestCoreApp::copiedLinks()
     QGuiApplication::clipboard()->setText(link);
     // The popup's web side starts at once, the popup after the delay.
     QTRY_COMPARE(m_webSide.starts, mode == 1 ? 1 : 0);
-    QTest::qWait(400);
+    QTest::qWait(CoreApp::kLinkPopupDelayMs + 100);
     if (message.isEmpty()) {
         QVERIFY(m_webSide.sent.isEmpty());
         return;

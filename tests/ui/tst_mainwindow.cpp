@@ -434,7 +434,7 @@ void TestMainWindow::twoLinksGiveOnePopupWithTheSecond()
         m_server->url(QStringLiteral("/search.html?url=")) + QUrl::toPercentEncoding(second);
     QTRY_VERIFY(!popups().isEmpty()
                 && popups().first()->lookUpUrl().toEncoded() == lookUp + "&token=");
-    QTest::qWait(300 + 100); // the link popup's delay, and more
+    QTest::qWait(CoreApp::kLinkPopupDelayMs + 100);
     QCOMPARE(popups().size(), 1);
     MessagePopup *popup = popups().first();
     if (firstShown)
