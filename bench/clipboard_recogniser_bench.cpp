@@ -5,6 +5,7 @@
 // document that is no address at all.
 
 #include "ClipboardParser.h"
+#include "ItemLink.h"
 
 #include <QString>
 #include <QUrl>
@@ -61,8 +62,8 @@ void linkRulesOnly(benchmark::State &state)
     const CopiedText &copied = texts().at(state.range(0));
     state.SetLabel(copied.name);
     for (auto _ : state) {
-        const QUrl url = ClipboardParser::linkUrl(copied.text);
-        bool recognised = !url.isEmpty() && ClipboardParser::isShopItemLink(copied.text, url);
+        const QUrl url = ItemLink::linkUrl(copied.text);
+        bool recognised = !url.isEmpty() && ItemLink::isShopItemLink(copied.text, url);
         benchmark::DoNotOptimize(recognised);
     }
     state.SetBytesProcessed(state.iterations() * copied.text.size() * qsizetype(sizeof(QChar)));

@@ -3,45 +3,19 @@
 #include "CaptureLog.h"
 #include "ClipboardSecrecy.h"
 #include "DataControlClipboard.h"
+#include "ItemLink.h"
 #include "ShareText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
-#include <QUrlQuery>
 
 namespace {
 
 constexpr int kBurstSize = 100;
 constexpr qint64 kBurstSpanSeconds = 5;
-
-const char *const kItemKeys[] = {
-    "spu_id",       "meal_id", "item_id_num", "item_num", "default_item_id",
-    "mallstItemId", "id",      "itemId",      "item_id",  "item_num_id",
-};
-
-// Both patterns must cover the whole text; the dot matches line breaks too.
-// The dots before the shop names are deliberately left unescaped: any
-// character there satisfies them.
-const QRegularExpression &shopPattern()
-{
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("(.*)(.taobao.com|.tmall.com)(.*)")),
-        QRegularExpression::DotMatchesEverythingOption);
-    return pattern;
-}
-
-// "i12345678." or "da12345678." anywhere, as in an item path "i12345678.htm".
-const QRegularExpression &itemPathPattern()
-{
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("(.*)(da|i)[0-9]+\\.(.*)")),
-        QRegularExpression::DotMatchesEverythingOption);
-    return pattern;
-}
 
 } // namespace
 
@@ -90,32 +64,10 @@ void ClipboardParser::listen(bool on)
     }
 }
 
-QUrl ClipboardParser::linkUrl(const QString &text)
-{
-    // Qt 6 refuses leading white space that Qt 4's tolerant parser took, so
-    // the URL test looks at the trimmed text.
-    const QUrl url(text.trimmed(), QUrl::TolerantMode);
-    return url.isValid() && !url.host().isEmpty() ? url : QUrl();
-}
-
-bool ClipboardParser::isShopItemLink(const QString &text, const QUrl &url)
-{
-    if (!shopPattern().match(text).hasMatch())
-        return false;
-    if (itemPathPattern().match(text).hasMatch())
-        return true;
-    const QUrlQuery query(url);
-    for (const char *key : kItemKeys) {
-        if (!query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded).isEmpty())
-            return true;
-    }
-    return false;
-}
-
 QString ClipboardParser::recognisedKey(const QString &text)
 {
-    const QUrl url = linkUrl(text);
-    if (!url.isEmpty() && isShopItemLink(text, url))
+    const QUrl url = ItemLink::linkUrl(text);
+    if (!url.isEmpty() && ItemLink::isShopItemLink(text, url))
         return text.trimmed();
     return ShareText::itemKey(text);
 }
@@ -170,7 +122,7 @@ void ClipboardParser::examine(const QString &copied, Source source)
 
     // The untrimmed text is what is compared and remembered below; only
     // texts that read as an address take part in that.
-    const QUrl url = linkUrl(text);
+    const QUrl url = ItemLink::linkUrl(text);
     if (url.isEmpty()) {
         emitShareKey(text);
         return;
@@ -178,7 +130,7 @@ void ClipboardParser::examine(const QString &copied, Source source)
     if (text == m_lastText)
         return;
 
-    if (isShopItemLink(text, url)) {
+    if (ItemLink::isShopItemLink(text, url)) {
         text = text.trimmed();
         emit sl_ClipboardTextChanged(text);
     } else {

@@ -1,6 +1,6 @@
 #include "ShareText.h"
 
-#include "ClipboardParser.h"
+#include "ItemLink.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -190,10 +190,10 @@ QString ShareText::itemKey(const QString &text)
         if (!mayBeShopLink(candidate))
             continue;
         const QString link = candidate.toString();
-        const QUrl url = ClipboardParser::linkUrl(link);
+        const QUrl url = ItemLink::linkUrl(link);
         if (url.isEmpty())
             continue;
-        if (ClipboardParser::isShopItemLink(link, url) || isOtherItemPage(url) || isShortLink(url))
+        if (ItemLink::isShopItemLink(link, url) || isOtherItemPage(url) || isShortLink(url))
             return link;
     }
     // No link to hand over, so no short link either.

@@ -6,7 +6,6 @@
 #include "ClipboardParser.h"
 #include "CoreLog.h"
 #include "MessageMgr.h"
-#include "RemoteLoginPages.h"
 #include "ServiceHost.h"
 #include "SettingDlg.h"
 #include "SettingsStore.h"
@@ -16,6 +15,7 @@
 #include "UserDataFields.h"
 #include "WebService.h"
 #include "WebSideLink.h"
+#include "WebSideLoginPages.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -35,7 +35,7 @@ CoreApp::CoreApp(WebSideLink *webSide, QObject *parent)
     , m_webSide(webSide)
     , m_clipboardParser(new ClipboardParser(this))
     , m_messageMgr(std::make_unique<MessageMgr>())
-    , m_loginPages(new RemoteLoginPages(webSide, this))
+    , m_loginPages(new WebSideLoginPages(webSide, this))
 {
     createTrayIcon();
 
@@ -43,7 +43,7 @@ CoreApp::CoreApp(WebSideLink *webSide, QObject *parent)
     // from the event loop, never inside the link's own reading, because
     // some of them open dialogs with event loops of their own.
     m_webSide->setGreeting([this] {
-        return QList<IpcMessage>{{ClientMessage::kUser, UserDataFields::toFields(m_user)}};
+        return QList<IpcMessage>{{ClientMessage::ToWeb::kUser, UserDataFields::toFields(m_user)}};
     });
     connect(m_webSide, &WebSideLink::received, this, &CoreApp::onWebMessage, Qt::QueuedConnection);
     connect(m_webSide, &WebSideLink::ended, this, &CoreApp::onWebSideEnded);
@@ -77,7 +77,7 @@ void CoreApp::createTrayIcon()
 
 void CoreApp::showMainWindow()
 {
-    m_webSide->send(ClientMessage::kShowMainWindow);
+    m_webSide->send(ClientMessage::ToWeb::kShowMainWindow);
 }
 
 void CoreApp::tellWebSide(const QString &type, const QJsonObject &fields)
@@ -95,25 +95,25 @@ void CoreApp::onWebMessage(const IpcMessage &message)
     };
     if (m_loginPages->take(message))
         return;
-    if (type == kLogin) {
+    if (type == ToCore::kLoginRequested) {
         login();
-    } else if (type == kUserCentre) {
+    } else if (type == ToCore::kUserCentreRequested) {
         openUserCentre(flag("personalTab"));
-    } else if (type == kUserCentreShown) {
+    } else if (type == ToCore::kUserCentreShown) {
         m_userCentreOpen = flag("open");
         m_tray->setUserCentreEnabled(!m_userCentreOpen);
-    } else if (type == kUserCentreQuit) {
+    } else if (type == ToCore::kUserCentreQuit) {
         loggedOut();
         login();
-    } else if (type == kBound) {
+    } else if (type == ToCore::kAccountBound) {
         takeBoundAccount(UserDataFields::fromFields(message.fields));
-    } else if (type == kChangeUser) {
+    } else if (type == ToCore::kChangeUserRequested) {
         changeUser();
-    } else if (type == kOpenSettings) {
+    } else if (type == ToCore::kSettingsRequested) {
         openSettings();
-    } else if (type == kCheckForUpdate) {
+    } else if (type == ToCore::kUpdateCheckRequested) {
         checkForUpdate();
-    } else if (type == kQuitClient) {
+    } else if (type == ToCore::kQuitClientRequested) {
         quit();
     } else {
         qCWarning(lcCore) << "The web side sent an unknown message:" << type;
@@ -138,7 +138,7 @@ void CoreApp::onLinkCopied(const QString &link)
     SettingsStore *store = SettingsStore::instance();
     switch (store->copyUrlMode()) {
     case FillSearchBox:
-        m_webSide->send(ClientMessage::kFillSearchBox,
+        m_webSide->send(ClientMessage::ToWeb::kFillSearchBox,
                         {{QStringLiteral("link"), link},
                          {QStringLiteral("moveButton"), store->displayAndMoveSearchBt()}});
         break;
@@ -148,7 +148,7 @@ void CoreApp::onLinkCopied(const QString &link)
         // the later one last.
         m_webSide->start();
         QTimer::singleShot(kLinkPopupDelayMs, this, [this, link] {
-            m_webSide->send(ClientMessage::kShowLink, {{QStringLiteral("link"), link}});
+            m_webSide->send(ClientMessage::ToWeb::kShowLink, {{QStringLiteral("link"), link}});
         });
         break;
     default: break;
@@ -161,7 +161,7 @@ void CoreApp::openSettings()
     if (!m_settingDlg) {
         m_settingDlg = std::make_unique<SettingDlg>();
         connect(m_settingDlg.get(), &SettingDlg::sl_settings_changed, this,
-                [this] { tellWebSide(ClientMessage::kSettingsChanged); });
+                [this] { tellWebSide(ClientMessage::ToWeb::kSettingsChanged); });
     }
     SettingsStore::instance()->sync();
     m_settingDlg->setApplyEnabled(false);

@@ -12,7 +12,7 @@ class ClipboardParser;
 class DataControlClipboard;
 class LoginDlg;
 class MessageMgr;
-class RemoteLoginPages;
+class WebSideLoginPages;
 class SettingDlg;
 class TrayIcon;
 class WebSideLink;
@@ -79,7 +79,7 @@ private:
     ClipboardParser *m_clipboardParser;
     std::unique_ptr<MessageMgr> m_messageMgr;
     std::unique_ptr<SettingDlg> m_settingDlg;
-    RemoteLoginPages *m_loginPages;
+    WebSideLoginPages *m_loginPages;
     QPointer<LoginDlg> m_loginDlg; // while it is open
     bool m_userCentreOpen = false;
     UserData m_user;

@@ -7,12 +7,12 @@
 #include "LoginDlg.h"
 #include "MessageMgr.h"
 #include "RememberedPassword.h"
-#include "RemoteLoginPages.h"
 #include "ServiceHost.h"
 #include "SettingsStore.h"
 #include "TrayIcon.h"
 #include "UserDataFields.h"
 #include "WebSideLink.h"
+#include "WebSideLoginPages.h"
 
 #include <QTimer>
 
@@ -49,7 +49,7 @@ void CoreApp::login()
 
 void CoreApp::changeUser()
 {
-    tellWebSide(ClientMessage::kCloseOtherWindows);
+    tellWebSide(ClientMessage::ToWeb::kCloseOtherWindows);
     loggedOut();
     login();
 }
@@ -60,7 +60,8 @@ void CoreApp::openUserCentre(bool personalTab)
         login();
     if (m_user.username.isEmpty())
         return;
-    m_webSide->send(ClientMessage::kOpenUserCentre, {{QStringLiteral("personalTab"), personalTab}});
+    m_webSide->send(ClientMessage::ToWeb::kShowUserCentre,
+                    {{QStringLiteral("personalTab"), personalTab}});
 }
 
 void CoreApp::loggedIn(const UserData &user)
@@ -68,7 +69,7 @@ void CoreApp::loggedIn(const UserData &user)
     m_user = user;
     m_tray->setChangeUserShown(true);
     m_messageMgr->start(m_user);
-    tellWebSide(ClientMessage::kUser, UserDataFields::toFields(m_user));
+    tellWebSide(ClientMessage::ToWeb::kUser, UserDataFields::toFields(m_user));
 }
 
 void CoreApp::loggedOut()
@@ -77,7 +78,7 @@ void CoreApp::loggedOut()
     SettingsStore::instance()->setAutoLogin(false);
     m_tray->setChangeUserShown(false);
     m_messageMgr->stop();
-    tellWebSide(ClientMessage::kUser, UserDataFields::toFields(m_user));
+    tellWebSide(ClientMessage::ToWeb::kUser, UserDataFields::toFields(m_user));
 }
 
 // The web side has already shown the new figures; the message popups

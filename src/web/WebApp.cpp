@@ -2,7 +2,7 @@
 
 #include "ClientMessages.h"
 #include "CoreLink.h"
-#include "LocalLoginPages.h"
+#include "LoginPageWindows.h"
 #include "MainWindow.h"
 #include "MessagePopup.h"
 #include "SettingsStore.h"
@@ -14,7 +14,7 @@
 WebApp::WebApp(CoreLink *core, QObject *parent)
     : QObject(parent)
     , m_core(core)
-    , m_loginPages(new LocalLoginPages(this))
+    , m_loginPages(new LoginPageWindows(this))
 {
     using namespace ClientMessage;
     // Handled from the event loop: some messages open dialogs with event
@@ -22,17 +22,17 @@ WebApp::WebApp(CoreLink *core, QObject *parent)
     connect(m_core, &CoreLink::received, this, &WebApp::onCoreMessage, Qt::QueuedConnection);
 
     connect(m_loginPages, &LoginPages::providerReply, this, [this](const QString &reply) {
-        m_core->send(kProviderReply, {{"reply", reply}});
+        m_core->send(ToCore::kProviderReply, {{"reply", reply}});
     });
     connect(m_loginPages, &LoginPages::providerClosed, this, [this](bool answered) {
-        m_core->send(kProviderClosed, {{"answered", answered}});
+        m_core->send(ToCore::kProviderClosed, {{"answered", answered}});
     });
     connect(m_loginPages, &LoginPages::registered, this,
             [this](const QString &user, const QString &password) {
-                m_core->send(kRegistered, {{"user", user}, {"password", password}});
+                m_core->send(ToCore::kRegistered, {{"user", user}, {"password", password}});
             });
     connect(m_loginPages, &LoginPages::registrationClosed, this,
-            [this] { m_core->send(kRegistrationClosed); });
+            [this] { m_core->send(ToCore::kRegistrationClosed); });
 }
 
 WebApp::~WebApp()
@@ -57,21 +57,22 @@ MainWindow *WebApp::ensureMainWindow()
     const auto forward = [this](QLatin1String type) {
         return [this, type] { m_core->send(type); };
     };
-    connect(window, &MainWindow::loginRequested, this, forward(kLogin));
-    connect(window, &MainWindow::changeUserRequested, this, forward(kChangeUser));
-    connect(window, &MainWindow::settingsRequested, this, forward(kOpenSettings));
-    connect(window, &MainWindow::updateCheckRequested, this, forward(kCheckForUpdate));
-    connect(window, &MainWindow::quitRequested, this, forward(kQuitClient));
-    connect(window, &MainWindow::userCentreQuit, this, forward(kUserCentreQuit));
+    connect(window, &MainWindow::loginRequested, this, forward(ToCore::kLoginRequested));
+    connect(window, &MainWindow::changeUserRequested, this, forward(ToCore::kChangeUserRequested));
+    connect(window, &MainWindow::settingsRequested, this, forward(ToCore::kSettingsRequested));
+    connect(window, &MainWindow::updateCheckRequested, this,
+            forward(ToCore::kUpdateCheckRequested));
+    connect(window, &MainWindow::quitRequested, this, forward(ToCore::kQuitClientRequested));
+    connect(window, &MainWindow::userCentreQuit, this, forward(ToCore::kUserCentreQuit));
     connect(window, &MainWindow::userCentreRequested, this, [this](bool personalTab) {
-        m_core->send(kUserCentre, {{"personalTab", personalTab}});
+        m_core->send(ToCore::kUserCentreRequested, {{"personalTab", personalTab}});
     });
     connect(window, &MainWindow::userCentreShown, this, [this](bool open) {
-        m_core->send(kUserCentreShown, {{"open", open}});
+        m_core->send(ToCore::kUserCentreShown, {{"open", open}});
     });
     connect(window, &MainWindow::accountBound, this, [this](const UserData &user) {
         m_user = user;
-        m_core->send(kBound, UserDataFields::toFields(user));
+        m_core->send(ToCore::kAccountBound, UserDataFields::toFields(user));
     });
     return window;
 }
@@ -88,26 +89,26 @@ void WebApp::onCoreMessage(const IpcMessage &message)
     const auto field = [&message](const char *name) {
         return message.fields.value(QLatin1String(name));
     };
-    if (type == kUser) {
+    if (type == ToWeb::kUser) {
         takeUser(UserDataFields::fromFields(message.fields));
-    } else if (type == kShowMainWindow) {
+    } else if (type == ToWeb::kShowMainWindow) {
         showMainWindow();
-    } else if (type == kShowLink) {
+    } else if (type == ToWeb::kShowLink) {
         showLink(field("link").toString());
-    } else if (type == kFillSearchBox) {
+    } else if (type == ToWeb::kFillSearchBox) {
         ensureMainWindow()->fillSearchBox(field("link").toString(), field("moveButton").toBool());
-    } else if (type == kOpenUserCentre) {
+    } else if (type == ToWeb::kShowUserCentre) {
         closeOtherWindows();
         ensureMainWindow()->openUserCentre(field("personalTab").toBool());
-    } else if (type == kOpenProviderLogin) {
+    } else if (type == ToWeb::kShowProviderLogin) {
         m_loginPages->openProviderLogin(field("provider").toInt(),
                                         QSize(field("width").toInt(), field("height").toInt()),
                                         nullptr);
-    } else if (type == kOpenRegistration) {
+    } else if (type == ToWeb::kShowRegistration) {
         m_loginPages->openRegistration(nullptr);
-    } else if (type == kCloseOtherWindows) {
+    } else if (type == ToWeb::kCloseOtherWindows) {
         closeOtherWindows();
-    } else if (type == kSettingsChanged) {
+    } else if (type == ToWeb::kSettingsChanged) {
         SettingsStore::instance()->sync();
     } else {
         qCWarning(lcWeb) << "The core sent an unknown message:" << type;

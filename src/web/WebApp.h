@@ -8,7 +8,7 @@
 #include <memory>
 
 class CoreLink;
-class LocalLoginPages;
+class LoginPageWindows;
 class MainWindow;
 class MessagePopup;
 struct IpcMessage;
@@ -46,6 +46,6 @@ private:
     CoreLink *m_core;
     std::unique_ptr<MainWindow> m_mainWindow;
     QPointer<MessagePopup> m_linkPopup;
-    LocalLoginPages *m_loginPages;
+    LoginPageWindows *m_loginPages;
     UserData m_user;
 };

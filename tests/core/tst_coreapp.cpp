@@ -6,7 +6,7 @@
 #include "ClientMessages.h"
 #include "CoreApp.h"
 #include "DialogDriver.h"
-#include "FakeLinks.h"
+#include "FakeWebSide.h"
 #include "LoginDlg.h"
 #include "RunningDevService.h"
 #include "SettingDlg.h"
@@ -134,7 +134,7 @@ void TestCoreApp::greetingCarriesTheUser()
     logIn();
     QVERIFY(m_webSide.sent.isEmpty()); // nothing is running to tell
     m_core->showMainWindow();
-    QCOMPARE(m_webSide.sentTypes(), (QStringList{kUser, kShowMainWindow}));
+    QCOMPARE(m_webSide.sentTypes(), (QStringList{ToWeb::kUser, ToWeb::kShowMainWindow}));
     const UserData greeted = UserDataFields::fromFields(m_webSide.sent.first().fields);
     QCOMPARE(greeted.username, QStringLiteral("demo"));
     QCOMPARE(greeted.token, m_core->user().token);
@@ -160,11 +160,11 @@ void TestCoreApp::loginRequest()
         else
             dialog->reject();
     });
-    m_webSide.receive(kLogin);
+    m_webSide.receive(ToCore::kLoginRequested);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QTest::qWait(50);
     if (logIn) {
-        QCOMPARE(m_webSide.sentTypes(), QStringList{kUser});
+        QCOMPARE(m_webSide.sentTypes(), QStringList{ToWeb::kUser});
         QCOMPARE(UserDataFields::fromFields(m_webSide.sent.first().fields).username,
                  QStringLiteral("demo"));
         QVERIFY(trayEntry(m_core->trayIcon(), QStringLiteral("更改用户")));
@@ -202,24 +202,24 @@ void TestCoreApp::userCentreRequest()
         else
             dialog->reject();
     });
-    m_webSide.receive(kUserCentre, {{"personalTab", personalTab}});
+    m_webSide.receive(ToCore::kUserCentreRequested, {{"personalTab", personalTab}});
     if (!loggedIn)
         QTRY_VERIFY(asked);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QTest::qWait(50);
     QCOMPARE(asked, !loggedIn);
-    const IpcMessage expected{QString(kOpenUserCentre), {{"personalTab", personalTab}}};
+    const IpcMessage expected{QString(ToWeb::kShowUserCentre), {{"personalTab", personalTab}}};
     QCOMPARE(m_webSide.sent.contains(expected), opened);
 }
 
 void TestCoreApp::userCentreShownDisablesTheTrayEntry()
 {
     TrayIcon *tray = m_core->trayIcon();
-    m_webSide.receive(kUserCentreShown, {{"open", true}});
+    m_webSide.receive(ToCore::kUserCentreShown, {{"open", true}});
     QTRY_VERIFY(!trayEntry(tray, QStringLiteral("用户中心"))->isEnabled());
     tray->activate(QSystemTrayIcon::Context); // the entries are set again
     QVERIFY(!trayEntry(tray, QStringLiteral("用户中心"))->isEnabled());
-    m_webSide.receive(kUserCentreShown, {{"open", false}});
+    m_webSide.receive(ToCore::kUserCentreShown, {{"open", false}});
     QTRY_VERIFY(trayEntry(tray, QStringLiteral("用户中心"))->isEnabled());
 }
 
@@ -236,11 +236,11 @@ void TestCoreApp::userCentreQuitLogsOutAndAsksForALogin()
         userWhenAsked = m_core->user().username;
         dialog->reject();
     });
-    m_webSide.receive(kUserCentreQuit);
+    m_webSide.receive(ToCore::kUserCentreQuit);
     QTRY_VERIFY(asked);
     QCOMPARE(userWhenAsked, QString());
     QVERIFY(!SettingsStore::instance()->autoLogin());
-    QCOMPARE(m_webSide.sentTypes(), QStringList{kUser});
+    QCOMPARE(m_webSide.sentTypes(), QStringList{ToWeb::kUser});
     QCOMPARE(UserDataFields::fromFields(m_webSide.sent.first().fields).username, QString());
 }
 
@@ -251,7 +251,7 @@ void TestCoreApp::boundAccountUpdatesTheUser()
     bound.alipay_id = QStringLiteral("bound@example.com");
     bound.gongjiesheng = 12.5f;
     bound.token = QStringLiteral("not to be taken");
-    m_webSide.receive(kBound, UserDataFields::toFields(bound));
+    m_webSide.receive(ToCore::kAccountBound, UserDataFields::toFields(bound));
     QTRY_COMPARE(m_core->user().alipay_id, QStringLiteral("bound@example.com"));
     QCOMPARE(m_core->user().gongjiesheng, 12.5f);
     QVERIFY(m_core->user().token != bound.token); // only the figures change
@@ -267,9 +267,9 @@ void TestCoreApp::changeUserRequest()
         asked = true;
         dialog->reject();
     });
-    m_webSide.receive(kChangeUser);
+    m_webSide.receive(ToCore::kChangeUserRequested);
     QTRY_VERIFY(asked);
-    QCOMPARE(m_webSide.sentTypes(), (QStringList{kCloseOtherWindows, kUser}));
+    QCOMPARE(m_webSide.sentTypes(), (QStringList{ToWeb::kCloseOtherWindows, ToWeb::kUser}));
     QCOMPARE(m_core->user().username, QString());
     QVERIFY(!trayEntry(m_core->trayIcon(), QStringLiteral("更改用户")));
 }
@@ -278,8 +278,8 @@ void TestCoreApp::dialogRequests_data()
 {
     QTest::addColumn<QString>("request");
     QTest::addColumn<QString>("dialog");
-    QTest::newRow("settings") << QString(kOpenSettings) << "SettingDlg";
-    QTest::newRow("update") << QString(kCheckForUpdate) << "CheckUpdateDialog";
+    QTest::newRow("settings") << QString(ToCore::kSettingsRequested) << "SettingDlg";
+    QTest::newRow("update") << QString(ToCore::kUpdateCheckRequested) << "CheckUpdateDialog";
 }
 
 void TestCoreApp::dialogRequests()
@@ -304,7 +304,7 @@ void TestCoreApp::dialogRequests()
 void TestCoreApp::quitRequestLeavesTheTray()
 {
     QVERIFY(inTray());
-    m_webSide.receive(kQuitClient);
+    m_webSide.receive(ToCore::kQuitClientRequested);
     QTRY_VERIFY(!inTray());
 }
 
@@ -318,18 +318,18 @@ void TestCoreApp::providerPagesAnswerTheLoginDialog()
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("QQLoginBtn")),
                           Qt::LeftButton);
         if (!dialog->isEnabled() && m_webSide.sent.size() == 2
-            && m_webSide.sent.last().type == kOpenProviderLogin
+            && m_webSide.sent.last().type == ToWeb::kShowProviderLogin
             && m_webSide.sent.last().fields.value("width").toInt() == 570)
             steps << QStringLiteral("page asked for");
-        m_webSide.receive(kProviderClosed, {{"answered", false}});
+        m_webSide.receive(ToCore::kProviderClosed, {{"answered", false}});
         if (QTest::qWaitFor([dialog] { return dialog->isEnabled(); }, 5000))
             steps << QStringLiteral("closed without answer");
 
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("registerBtn")),
                           Qt::LeftButton);
-        if (m_webSide.sent.last().type == kOpenRegistration)
+        if (m_webSide.sent.last().type == ToWeb::kShowRegistration)
             steps << QStringLiteral("registration asked for");
-        m_webSide.receive(kRegistered, {{"user", "demo"}, {"password", "demo123"}});
+        m_webSide.receive(ToCore::kRegistered, {{"user", "demo"}, {"password", "demo123"}});
         if (QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 10000))
             steps << QStringLiteral("logged in with the registered account");
     });
@@ -357,9 +357,9 @@ void TestCoreApp::copiedLinks_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("moveButton");
     QTest::addColumn<QString>("message");
-    QTest::newRow("popup") << 1 << false << QString(kShowLink);
-    QTest::newRow("search box") << 0 << false << QString(kFillSearchBox);
-    QTest::newRow("search box and button") << 0 << true << QString(kFillSearchBox);
+    QTest::newRow("popup") << 1 << false << QString(ToWeb::kShowLink);
+    QTest::newRow("search box") << 0 << false << QString(ToWeb::kFillSearchBox);
+    QTest::newRow("search box and button") << 0 << true << QString(ToWeb::kFillSearchBox);
     QTest::newRow("nothing") << 2 << false << QString();
 }
 
@@ -379,9 +379,9 @@ void TestCoreApp::copiedLinks()
         QVERIFY(m_webSide.sent.isEmpty());
         return;
     }
-    QCOMPARE(m_webSide.sentTypes(), (QStringList{kUser, message}));
+    QCOMPARE(m_webSide.sentTypes(), (QStringList{ToWeb::kUser, message}));
     QJsonObject fields{{"link", link}};
-    if (message == kFillSearchBox)
+    if (message == ToWeb::kFillSearchBox)
         fields.insert(QStringLiteral("moveButton"), moveButton);
     QCOMPARE(m_webSide.sent.last().fields, fields);
 }
@@ -401,11 +401,11 @@ void TestCoreApp::webSideThatDiedComesBackWithItsWindow()
     QFETCH(bool, expected);
     QFETCH(bool, visible);
     QFETCH(bool, shownAgain);
-    m_webSide.receive(kUserCentreShown, {{"open", true}});
+    m_webSide.receive(ToCore::kUserCentreShown, {{"open", true}});
     QTRY_VERIFY(!trayEntry(m_core->trayIcon(), QStringLiteral("用户中心"))->isEnabled());
     m_webSide.visible = visible;
     emit m_webSide.ended(expected);
-    QCOMPARE(m_webSide.sentTypes().contains(kShowMainWindow), shownAgain);
+    QCOMPARE(m_webSide.sentTypes().contains(ToWeb::kShowMainWindow), shownAgain);
     // Its user centre went with it.
     m_core->trayIcon()->activate(QSystemTrayIcon::Context);
     QVERIFY(trayEntry(m_core->trayIcon(), QStringLiteral("用户中心"))->isEnabled());

@@ -99,7 +99,8 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(
             QStringLiteral("QT_LOGGING_RULES"),
-            QStringLiteral("rebato.timing=true;rebato.ipc=true;rebato.core=true;rebato.app=true"));
+            QStringLiteral(
+                "rebato.timing=true;rebato.ipc=true;rebato.core=true;rebato.process=true"));
         // What the client opens "in the default browser" is written down.
         environment.insert(QStringLiteral("BROWSER"), browserScript());
         m_process.setProcessEnvironment(environment);

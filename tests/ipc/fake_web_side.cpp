@@ -4,6 +4,7 @@
 //   fake_web_side [--garbage] --core NAME
 
 #include "CoreConnection.h"
+#include "WebSideArguments.h"
 #include "WindowWatch.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ int main(int argc, char *argv[])
     if (arguments.contains(QStringLiteral("--garbage"))) {
         // A peer gone wrong: bytes that are no message.
         QLocalSocket socket;
-        socket.connectToServer(CoreConnection::serverName(arguments));
+        socket.connectToServer(WebSideArguments::coreServer(arguments));
         if (!socket.waitForConnected(5000))
             return 1;
         socket.write(QByteArray("\0\0\0\5hello", 9));
@@ -28,7 +29,7 @@ int main(int argc, char *argv[])
     }
 
     CoreConnection core;
-    if (!core.connectTo(CoreConnection::serverName(arguments)))
+    if (!core.connectTo(WebSideArguments::coreServer(arguments)))
         return 1;
     QWidget window;
     window.resize(200, 100);

@@ -1,7 +1,7 @@
 #include "BrowserTestUtil.h"
 #include "DialogDriver.h"
-#include "LocalLoginPages.h"
 #include "LoginDlg.h"
+#include "LoginPageWindows.h"
 #include "LoginPages.h"
 #include "OtherLoginDlg.h"
 #include "RunningDevService.h"
@@ -478,7 +478,7 @@ void TestLogin::autoLoginBoxChecksRemember()
 
 void TestLogin::registrationLogsIn()
 {
-    LocalLoginPages pages;
+    LoginPageWindows pages;
     LoginDlg dialog(nullptr, &pages);
     QTimer::singleShot(0, &dialog, [&] {
         QTest::mouseClick(child<QPushButton>(&dialog, "registerBtn"), Qt::LeftButton);
@@ -516,7 +516,7 @@ void TestLogin::withoutPagesNoProviderOrRegistration()
         QVERIFY2(!child<QPushButton>(&dialog, name)->isEnabled(), name);
     QVERIFY(child<QPushButton>(&dialog, "btn_login")->isEnabled());
 
-    LocalLoginPages pages;
+    LoginPageWindows pages;
     LoginDlg withPages(nullptr, &pages);
     QVERIFY(child<QPushButton>(&withPages, "QQLoginBtn")->isEnabled());
     QVERIFY(child<QPushButton>(&withPages, "registerBtn")->isEnabled());

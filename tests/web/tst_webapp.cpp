@@ -5,7 +5,7 @@
 #include "BrowserTestUtil.h"
 #include "ClientMessages.h"
 #include "DialogDriver.h"
-#include "FakeLinks.h"
+#include "FakeCore.h"
 #include "MainWindow.h"
 #include "MessagePopup.h"
 #include "OtherLoginDlg.h"
@@ -103,7 +103,7 @@ void TestWebApp::cleanup()
 
 MainWindow *TestWebApp::showMainWindow()
 {
-    m_core.receive(kShowMainWindow);
+    m_core.receive(ToWeb::kShowMainWindow);
     QTest::qWaitFor([this] { return m_web->mainWindow() && m_web->mainWindow()->isVisible(); },
                     10000);
     return m_web->mainWindow();
@@ -126,7 +126,7 @@ MessagePopup *TestWebApp::shownPopup() const
 
 void TestWebApp::mainWindowIsMadeWhenFirstShown()
 {
-    m_core.receive(kUser, userFields(QStringLiteral("demo"), QStringLiteral("t0k3n")));
+    m_core.receive(ToWeb::kUser, userFields(QStringLiteral("demo"), QStringLiteral("t0k3n")));
     QTest::qWait(100);
     QVERIFY(!m_web->mainWindow());
     QCOMPARE(tabRequests(QString()), 0);
@@ -145,7 +145,7 @@ void TestWebApp::shownAtStartThenGreetedLoadsThePagesOnce()
 {
     m_web->showMainWindow();
     QVERIFY(m_web->mainWindow() && m_web->mainWindow()->isVisible());
-    m_core.receive(kUser, userFields(QString(), QString()));
+    m_core.receive(ToWeb::kUser, userFields(QString(), QString()));
     QTRY_COMPARE(m_service->requestsTo(QStringLiteral("/client2/zhe.html")), 1);
     QTest::qWait(500);
     QCOMPARE(m_service->requestsTo(QStringLiteral("/client2/zhe.html")), 1);
@@ -155,20 +155,20 @@ void TestWebApp::userChangesReachTheMainWindow()
 {
     MainWindow *window = showMainWindow();
     QVERIFY(window);
-    m_core.receive(kUser, userFields(QStringLiteral("newbie"), QStringLiteral("abc")));
+    m_core.receive(ToWeb::kUser, userFields(QStringLiteral("newbie"), QStringLiteral("abc")));
     QTRY_COMPARE(window->findChild<QLabel *>(QStringLiteral("userNameLabel"))->text(),
                  QStringLiteral("newbie"));
     QTRY_COMPARE(tabRequests(QStringLiteral("abc")), 5);
-    m_core.receive(kUser, userFields(QString(), QString()));
+    m_core.receive(ToWeb::kUser, userFields(QString(), QString()));
     QTRY_VERIFY(window->findChild<QPushButton *>(QStringLiteral("title_loginBtn"))->isVisible());
     QVERIFY(window->user().token.isEmpty());
 }
 
 void TestWebApp::linkPopupNeedsNoMainWindow()
 {
-    m_core.receive(kUser, userFields(QStringLiteral("demo"), QStringLiteral("t0k3n")));
+    m_core.receive(ToWeb::kUser, userFields(QStringLiteral("demo"), QStringLiteral("t0k3n")));
     const QString link = QStringLiteral("https://item.taobao.com/item.htm?id=520813250866");
-    m_core.receive(kShowLink, {{"link", link}});
+    m_core.receive(ToWeb::kShowLink, {{"link", link}});
     QTRY_VERIFY(shownPopup());
     QVERIFY(!m_web->mainWindow());
     QCOMPARE(shownPopup()->lookUpUrl().toEncoded(),
@@ -178,7 +178,8 @@ void TestWebApp::linkPopupNeedsNoMainWindow()
 
     // A second link goes into the same popup.
     MessagePopup *first = shownPopup();
-    m_core.receive(kShowLink, {{"link", QStringLiteral("https://detail.tmall.com/item.htm?id=2")}});
+    m_core.receive(ToWeb::kShowLink,
+                   {{"link", QStringLiteral("https://detail.tmall.com/item.htm?id=2")}});
     QTRY_VERIFY(shownPopup()->lookUpUrl().toString().contains(QStringLiteral("tmall")));
     QCOMPARE(shownPopup(), first);
 }
@@ -186,9 +187,10 @@ void TestWebApp::linkPopupNeedsNoMainWindow()
 void TestWebApp::closeOtherWindowsClosesThePopup()
 {
     MainWindow *window = showMainWindow();
-    m_core.receive(kShowLink, {{"link", QStringLiteral("https://item.taobao.com/item.htm?id=1")}});
+    m_core.receive(ToWeb::kShowLink,
+                   {{"link", QStringLiteral("https://item.taobao.com/item.htm?id=1")}});
     QTRY_VERIFY(shownPopup());
-    m_core.receive(kCloseOtherWindows);
+    m_core.receive(ToWeb::kCloseOtherWindows);
     QTRY_VERIFY(!shownPopup());
     QVERIFY(window->isVisible());
 }
@@ -198,7 +200,7 @@ void TestWebApp::closeOtherWindowsClosesThePopup()
 void TestWebApp::searchBoxOfAWindowMadeForTheLink()
 {
     const QString link = QStringLiteral("https://item.taobao.com/item.htm?id=9&x=\"'");
-    m_core.receive(kFillSearchBox, {{"link", link}, {"moveButton", false}});
+    m_core.receive(ToWeb::kFillSearchBox, {{"link", link}, {"moveButton", false}});
     QTRY_VERIFY(m_web->mainWindow());
     WebAxWidget *first =
         m_web->mainWindow()->findChild<SWebBrowser *>(QStringLiteral("firstPage"))->webAxWidget();
@@ -217,14 +219,14 @@ void TestWebApp::userCentre_data()
 void TestWebApp::userCentre()
 {
     QFETCH(bool, personalTab);
-    m_core.receive(kUser, userFields(QStringLiteral("demo"), QStringLiteral("t0k3n")));
+    m_core.receive(ToWeb::kUser, userFields(QStringLiteral("demo"), QStringLiteral("t0k3n")));
     bool dialog = false;
     whenModal<UserCenterDlg>(m_scope.get(), [&](UserCenterDlg *centre) {
         dialog = m_core.sent.value(0)
-                 == IpcMessage{QString(kUserCentreShown), {{QStringLiteral("open"), true}}};
+                 == IpcMessage{QString(ToCore::kUserCentreShown), {{QStringLiteral("open"), true}}};
         centre->close();
     });
-    m_core.receive(kOpenUserCentre, {{"personalTab", personalTab}});
+    m_core.receive(ToWeb::kShowUserCentre, {{"personalTab", personalTab}});
     QTRY_VERIFY(m_web->mainWindow());
     auto *stack = m_web->mainWindow()->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
     if (personalTab) {
@@ -234,7 +236,8 @@ void TestWebApp::userCentre()
         QVERIFY(m_core.sent.isEmpty());
     } else {
         QTRY_VERIFY(dialog);
-        QTRY_COMPARE(m_core.sentTypes(), (QStringList{kUserCentreShown, kUserCentreShown}));
+        QTRY_COMPARE(m_core.sentTypes(),
+                     (QStringList{ToCore::kUserCentreShown, ToCore::kUserCentreShown}));
         QCOMPARE(m_core.sent.last().fields.value("open").toBool(), false);
         QTRY_COMPARE(m_service->requestsTo(QStringLiteral("/client2/alipay.html?token=t0k3n")), 1);
     }
@@ -253,8 +256,8 @@ void TestWebApp::providerLoginPage()
             30000);
         page->close();
     });
-    m_core.receive(kOpenProviderLogin, {{"provider", 0}, {"width", 570}, {"height", 400}});
-    QTRY_COMPARE(m_core.sentTypes(), QStringList{kProviderClosed});
+    m_core.receive(ToWeb::kShowProviderLogin, {{"provider", 0}, {"width", 570}, {"height", 400}});
+    QTRY_COMPARE(m_core.sentTypes(), QStringList{ToCore::kProviderClosed});
     QCOMPARE(size, QSize(570, 400));
     QVERIFY(onTop);
     QCOMPARE(m_core.sent.first().fields.value("answered").toBool(), false);
@@ -269,9 +272,9 @@ void TestWebApp::registrationPage()
         shown = page->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         page->close();
     });
-    m_core.receive(kOpenRegistration);
+    m_core.receive(ToWeb::kShowRegistration);
     QTRY_VERIFY(shown);
-    QTRY_COMPARE(m_core.sentTypes(), QStringList{kRegistrationClosed});
+    QTRY_COMPARE(m_core.sentTypes(), QStringList{ToCore::kRegistrationClosed});
 }
 
 // The core's settings dialog wrote the file.
@@ -281,7 +284,7 @@ void TestWebApp::settingsChangedReadsTheFileAgain()
     store->setCloseMode(0);
     store->sync();
     QSettings(store->filePath(), QSettings::IniFormat).setValue(QStringLiteral("CloseMode"), 1);
-    m_core.receive(kSettingsChanged);
+    m_core.receive(ToWeb::kSettingsChanged);
     QTRY_COMPARE(store->closeMode(), 1);
 }
 
@@ -290,19 +293,25 @@ void TestWebApp::windowRequestsGoToTheCore_data()
     QTest::addColumn<QString>("control"); // object name, or the menu entry's text
     QTest::addColumn<QString>("message");
     QTest::addColumn<QJsonObject>("fields");
-    QTest::newRow("login button") << "title_loginBtn" << QString(kLogin) << QJsonObject();
-    QTest::newRow("update button") << "btn_update" << QString(kCheckForUpdate) << QJsonObject();
-    QTest::newRow("personal tab") << "FourthTabButton" << QString(kUserCentre)
+    QTest::newRow("login button") << "title_loginBtn" << QString(ToCore::kLoginRequested)
+                                  << QJsonObject();
+    QTest::newRow("update button")
+        << "btn_update" << QString(ToCore::kUpdateCheckRequested) << QJsonObject();
+    QTest::newRow("personal tab") << "FourthTabButton" << QString(ToCore::kUserCentreRequested)
                                   << QJsonObject{{"personalTab", true}};
-    QTest::newRow("savings") << "btn_save4u" << QString(kUserCentre)
+    QTest::newRow("savings") << "btn_save4u" << QString(ToCore::kUserCentreRequested)
                              << QJsonObject{{"personalTab", true}};
-    QTest::newRow("user centre entry")
-        << "用户中心" << QString(kUserCentre) << QJsonObject{{"personalTab", false}};
-    QTest::newRow("settings entry") << "系统设置" << QString(kOpenSettings) << QJsonObject();
-    QTest::newRow("update entry") << "检查更新" << QString(kCheckForUpdate) << QJsonObject();
-    QTest::newRow("change user entry") << "更改用户" << QString(kChangeUser) << QJsonObject();
-    QTest::newRow("quit entry") << "退出" << QString(kQuitClient) << QJsonObject();
-    QTest::newRow("closing with quit chosen") << "close" << QString(kQuitClient) << QJsonObject();
+    QTest::newRow("user centre entry") << "用户中心" << QString(ToCore::kUserCentreRequested)
+                                       << QJsonObject{{"personalTab", false}};
+    QTest::newRow("settings entry")
+        << "系统设置" << QString(ToCore::kSettingsRequested) << QJsonObject();
+    QTest::newRow("update entry") << "检查更新" << QString(ToCore::kUpdateCheckRequested)
+                                  << QJsonObject();
+    QTest::newRow("change user entry")
+        << "更改用户" << QString(ToCore::kChangeUserRequested) << QJsonObject();
+    QTest::newRow("quit entry") << "退出" << QString(ToCore::kQuitClientRequested) << QJsonObject();
+    QTest::newRow("closing with quit chosen")
+        << "close" << QString(ToCore::kQuitClientRequested) << QJsonObject();
 }
 
 void TestWebApp::windowRequestsGoToTheCore()

@@ -1,6 +1,6 @@
 #include "TerminationWatcher.h"
 
-#include "AppLog.h"
+#include "ProcessLog.h"
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
@@ -28,7 +28,7 @@ TerminationWatcher::TerminationWatcher(QObject *parent)
 {
     if (signalSocket[0] != -1
         || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) != 0) {
-        qCWarning(lcApp, "cannot watch termination signals");
+        qCWarning(lcProcess, "cannot watch termination signals");
         return;
     }
     auto *notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, this);
@@ -36,7 +36,7 @@ TerminationWatcher::TerminationWatcher(QObject *parent)
         char number = 0;
         if (::read(signalSocket[1], &number, 1) != 1)
             return;
-        qCInfo(lcApp, "signal %d: quitting", int(number));
+        qCInfo(lcProcess, "signal %d: quitting", int(number));
         emit terminationRequested(number);
     });
     struct sigaction action = {};

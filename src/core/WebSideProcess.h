@@ -24,7 +24,6 @@ class WebSideProcess : public WebSideLink
     Q_OBJECT
 
 public:
-    static constexpr int kVersion = 1;
     // How long a started web side has to say hello.
     static constexpr int kHelloTimeoutMs = 30000;
 

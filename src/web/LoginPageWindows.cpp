@@ -1,4 +1,4 @@
-#include "LocalLoginPages.h"
+#include "LoginPageWindows.h"
 
 #include "OtherLoginDlg.h"
 #include "WebRegsiter.h"
@@ -16,7 +16,7 @@ void placeOverLogin(QWidget *page, const QWidget *over)
 
 } // namespace
 
-void LocalLoginPages::openProviderLogin(int provider, QSize size, QWidget *over)
+void LoginPageWindows::openProviderLogin(int provider, QSize size, QWidget *over)
 {
     OtherLoginDlg dialog(over, provider);
     placeOverLogin(&dialog, over);
@@ -26,7 +26,7 @@ void LocalLoginPages::openProviderLogin(int provider, QSize size, QWidget *over)
     emit providerClosed(answered);
 }
 
-void LocalLoginPages::openRegistration(QWidget *over)
+void LoginPageWindows::openRegistration(QWidget *over)
 {
     WebRegsiter dialog(over);
     placeOverLogin(&dialog, over);

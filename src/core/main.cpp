@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     // yet). It shows its windows on the platform Qt chose here.
     WebSideProcess webSide(QCoreApplication::applicationDirPath() + QStringLiteral("/rebato-web"),
                            {QStringLiteral("-platform"), QGuiApplication::platformName()});
-    webSide.start({QString(kShowMainWindowArgument)});
+    webSide.start({QString(WebSideArguments::kShowMainWindow)});
     webSide.setIdleExitSeconds(SettingsStore::instance()->webIdleExitSeconds());
 
     // A tray program: closing its last window does not end it.

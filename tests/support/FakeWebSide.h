@@ -1,18 +1,7 @@
 #pragma once
 
-#include "CoreLink.h"
+#include "MessageTypes.h"
 #include "WebSideLink.h"
-
-#include <QList>
-#include <QStringList>
-
-inline QStringList typesOf(const QList<IpcMessage> &messages)
-{
-    QStringList types;
-    for (const IpcMessage &message : messages)
-        types << message.type;
-    return types;
-}
 
 // A web side as the core sees it, played by the test: what the core sends
 // is recorded, what the web side "sends" is handed in with receive().
@@ -42,20 +31,4 @@ public:
     int starts = 0;
     bool ready = false;
     bool visible = false;
-};
-
-// The core as the web side sees it, played by the test.
-class FakeCore : public CoreLink
-{
-public:
-    void send(const IpcMessage &message) override { sent.append(message); }
-    using CoreLink::send;
-
-    void receive(const QString &type, const QJsonObject &fields = {})
-    {
-        emit received(IpcMessage{type, fields});
-    }
-    QStringList sentTypes() const { return typesOf(sent); }
-
-    QList<IpcMessage> sent;
 };

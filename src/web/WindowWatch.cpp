@@ -38,5 +38,5 @@ void WindowWatch::check()
     if (visible == m_visible)
         return;
     m_visible = visible;
-    m_core->send(ClientMessage::kWindows, {{QStringLiteral("visible"), bool(visible)}});
+    m_core->send(ClientMessage::ToCore::kWindows, {{QStringLiteral("visible"), bool(visible)}});
 }

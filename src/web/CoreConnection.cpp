@@ -2,8 +2,8 @@
 
 #include "ClientMessages.h"
 #include "IpcChannel.h"
+#include "IpcFrame.h"
 #include "IpcLog.h"
-#include "WebSideProcess.h"
 
 #include <QCoreApplication>
 #include <QLocalSocket>
@@ -11,12 +11,6 @@
 CoreConnection::CoreConnection(QObject *parent)
     : CoreLink(parent)
 {
-}
-
-QString CoreConnection::serverName(const QStringList &arguments)
-{
-    const qsizetype at = arguments.indexOf(QStringLiteral("--core"));
-    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
 }
 
 bool CoreConnection::connectTo(const QString &serverName)
@@ -30,7 +24,7 @@ bool CoreConnection::connectTo(const QString &serverName)
     }
     m_channel = new IpcChannel(socket, this);
     connect(m_channel, &IpcChannel::received, this, [this](const IpcMessage &message) {
-        if (message.type == ClientMessage::kQuit)
+        if (message.type == ClientMessage::ToWeb::kEndWebSide)
             QCoreApplication::exit(0);
         else
             emit received(message);
@@ -41,7 +35,7 @@ bool CoreConnection::connectTo(const QString &serverName)
                     << QStringLiteral("The core's connection ended (%1): quitting").arg(why);
                 QCoreApplication::exit(0);
             });
-    send(ClientMessage::kHello, {{QStringLiteral("version"), WebSideProcess::kVersion}});
+    send(ClientMessage::ToCore::kHello, {{QStringLiteral("version"), IpcFrame::kVersion}});
     return true;
 }
 

@@ -17,9 +17,6 @@ class CoreConnection : public CoreLink
 public:
     explicit CoreConnection(QObject *parent = nullptr);
 
-    // The core's server named by "--core NAME", or empty.
-    static QString serverName(const QStringList &arguments);
-
     // Connects and says hello; false when no core answers within 5 s.
     bool connectTo(const QString &serverName);
     void send(const IpcMessage &message) override;

@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const QString coreServer = CoreConnection::serverName(app.arguments());
+    const QString coreServer = WebSideArguments::coreServer(app.arguments());
     if (coreServer.isEmpty()) {
         std::fputs("rebato-web shows the pages of rebato; start rebato instead.\n", stderr);
         return 2;
@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
         return 1;
     WindowWatch windowWatch(&core);
     auto web = std::make_unique<WebApp>(&core);
-    if (app.arguments().contains(kShowMainWindowArgument))
+    if (app.arguments().contains(WebSideArguments::kShowMainWindow))
         web->showMainWindow();
     // The core ends this side with "quit"; a signal ends it cleanly too,
     // without asking the windows.

@@ -2,7 +2,9 @@
 
 #include "ClientMessages.h"
 #include "IpcChannel.h"
+#include "IpcFrame.h"
 #include "IpcLog.h"
+#include "WebSideArguments.h"
 
 #include <QCoreApplication>
 #include <QLocalServer>
@@ -93,7 +95,7 @@ void WebSideProcess::start(const QStringList &extraArguments)
     qCInfo(lcIpc) << "Starting the web side";
     m_process.start(m_program,
                     m_arguments + extraArguments
-                        + QStringList{QStringLiteral("--core"), m_server->fullServerName()});
+                        + QStringList{WebSideArguments::kCore, m_server->fullServerName()});
 }
 
 void WebSideProcess::send(const IpcMessage &message)
@@ -149,8 +151,8 @@ void WebSideProcess::acceptConnection()
 
 void WebSideProcess::onMessage(const IpcMessage &message)
 {
-    if (message.type == ClientMessage::kHello) {
-        if (message.fields.value(QStringLiteral("version")).toInt() != kVersion) {
+    if (message.type == ClientMessage::ToCore::kHello) {
+        if (message.fields.value(QStringLiteral("version")).toInt() != IpcFrame::kVersion) {
             qCWarning(lcIpc) << "The web side speaks version"
                              << message.fields.value(QStringLiteral("version")).toInt();
             m_channel->close();
@@ -167,7 +169,7 @@ void WebSideProcess::onMessage(const IpcMessage &message)
     }
     if (!m_ready)
         return; // nothing counts before hello
-    if (message.type == ClientMessage::kWindows) {
+    if (message.type == ClientMessage::ToCore::kWindows) {
         const bool visible = message.fields.value(QStringLiteral("visible")).toBool();
         m_windowsVisible = visible;
         if (visible || m_idleTimer->interval() <= 0)
@@ -197,7 +199,7 @@ void WebSideProcess::askToQuit()
     m_idleTimer->stop();
     m_endExpected = true;
     if (m_ready)
-        m_channel->send(ClientMessage::kQuit);
+        m_channel->send(ClientMessage::ToWeb::kEndWebSide);
     m_ready = false;
 }
 

@@ -1,6 +1,6 @@
 #include "SingleApplication.h"
 
-#include "AppLog.h"
+#include "CoreLog.h"
 #include "InstanceNames.h"
 
 #include <QElapsedTimer>
@@ -42,7 +42,7 @@ void SingleApplication::runGuard()
 {
     QLockFile election(InstanceNames::electionLockPath(m_uniqueKey));
     if (!election.tryLock(kElectionWaitMs))
-        qCWarning(lcApp) << "Could not take the instance election lock:" << election.error();
+        qCWarning(lcCore) << "Could not take the instance election lock:" << election.error();
 
     if (connectToRunningInstance()) {
         m_isRunning = true;
@@ -79,10 +79,10 @@ void SingleApplication::claimInstanceMarker()
             failure = leftOver.errorString();
             break;
         }
-        qCInfo(lcApp) << "An instance marker was left by a process that has ended; taking over";
+        qCInfo(lcCore) << "An instance marker was left by a process that has ended; taking over";
         leftOver.detach();
     }
-    qCDebug(lcApp) << "Unable to create single instance." << failure;
+    qCDebug(lcCore) << "Unable to create single instance." << failure;
 }
 
 bool SingleApplication::connectToRunningInstance()
@@ -106,7 +106,7 @@ void SingleApplication::startLocalServer()
     // belongs to an ended process.
     QLocalServer::removeServer(name);
     if (!m_localServer->listen(name))
-        qCWarning(lcApp) << "Cannot listen for later instances:" << m_localServer->errorString();
+        qCWarning(lcCore) << "Cannot listen for later instances:" << m_localServer->errorString();
 }
 
 bool SingleApplication::sendMessage(const QString &message)
@@ -119,7 +119,7 @@ bool SingleApplication::sendMessage(const QString &message)
         m_socket = new QLocalSocket(this);
         m_socket->connectToServer(InstanceNames::serverName(m_uniqueKey), QIODevice::WriteOnly);
         if (!m_socket->waitForConnected(kSocketWaitMs)) {
-            qCDebug(lcApp) << m_socket->errorString();
+            qCDebug(lcCore) << m_socket->errorString();
             return false;
         }
     }
@@ -127,7 +127,7 @@ bool SingleApplication::sendMessage(const QString &message)
     const QByteArray bytes = message.toUtf8();
     m_socket->write(bytes);
     if (!bytes.isEmpty() && !m_socket->waitForBytesWritten(kSocketWaitMs)) {
-        qCDebug(lcApp) << m_socket->errorString();
+        qCDebug(lcCore) << m_socket->errorString();
         return false;
     }
     m_socket->disconnectFromServer();
@@ -168,7 +168,7 @@ void SingleApplication::receiveMessage()
         const qsizetype zero = bytes.indexOf('\0');
         emit messageAvailable(QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero)));
     } else {
-        qCDebug(lcApp) << socket->errorString();
+        qCDebug(lcCore) << socket->errorString();
     }
     socket->disconnectFromServer();
     socket->deleteLater();

@@ -4,7 +4,7 @@
 
 // The login's pages as modal dialogs of this process, above the login
 // dialog: OtherLoginDlg and WebRegsiter.
-class LocalLoginPages : public LoginPages
+class LoginPageWindows : public LoginPages
 {
     Q_OBJECT
 

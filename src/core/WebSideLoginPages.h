@@ -8,12 +8,12 @@ class WebSideLink;
 // The login's pages shown by the web side: the requests go over the link,
 // the answers come back through take(). A web side that ends while a page
 // is open closes that page, as far as the login dialog can tell.
-class RemoteLoginPages : public LoginPages
+class WebSideLoginPages : public LoginPages
 {
     Q_OBJECT
 
 public:
-    explicit RemoteLoginPages(WebSideLink *webSide, QObject *parent = nullptr);
+    explicit WebSideLoginPages(WebSideLink *webSide, QObject *parent = nullptr);
 
     void openProviderLogin(int provider, QSize size, QWidget *over) override;
     void openRegistration(QWidget *over) override;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QStringList>
+
+// The web side's command line, as the core starts it.
+namespace WebSideArguments {
+
+// "--core NAME": the core's private server to connect to.
+inline constexpr QLatin1String kCore{"--core"};
+// At the client's start: show the main window at once, without waiting for
+// the core to ask.
+inline constexpr QLatin1String kShowMainWindow{"--show-main-window"};
+
+// The core's server named on the command line, or empty.
+inline QString coreServer(const QStringList &arguments)
+{
+    const qsizetype at = arguments.indexOf(kCore);
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+}
+
+} // namespace WebSideArguments
