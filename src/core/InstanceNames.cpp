@@ -1,23 +1,23 @@
 #include "InstanceNames.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
-namespace {
+namespace InstanceNames {
 
-// The per-user runtime folder ($XDG_RUNTIME_DIR, mode 0700) on Unix; the
-// user's home folder on Windows.
 QString runtimeFolder()
 {
+    // Qt falls back to a folder under TMPDIR when $XDG_RUNTIME_DIR is not
+    // set; the user's own folder is taken whenever there is one.
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty() && QFileInfo(xdg).isDir())
+        return xdg;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
     return folder;
 }
-
-} // namespace
-
-namespace InstanceNames {
 
 #ifdef Q_OS_WIN
 

@@ -6,6 +6,10 @@
 // so that another user's instance never blocks this user's.
 namespace InstanceNames {
 
+// The per-user runtime folder ($XDG_RUNTIME_DIR, mode 0700) on Unix; the
+// user's home folder on Windows.
+QString runtimeFolder();
+
 // Name or path of the local server the first instance listens on.
 QString serverName(const QString &uniqueKey);
 // Native key of the shared-memory segment that marks a running instance.

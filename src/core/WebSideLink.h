@@ -32,6 +32,9 @@ public:
     virtual bool isReady() const = 0;
     // Whether a window of the web side was visible at its last report.
     virtual bool windowsVisible() const = 0;
+    // False once the web side failed to start too often: requests are
+    // dropped and answered with unavailable().
+    virtual bool isAvailable() const { return true; }
 
     void setGreeting(Greeting greeting) { m_greeting = std::move(greeting); }
 
@@ -40,6 +43,9 @@ signals:
     // The web side ended. `expected`: the core asked it to; otherwise it
     // crashed, was killed or lost its connection.
     void ended(bool expected);
+    // The web side cannot start (`why`, for the log): given up, and said
+    // again for every request made since.
+    void unavailable(const QString &why);
 
 protected:
     QList<IpcMessage> greeting() const { return m_greeting ? m_greeting() : QList<IpcMessage>(); }

@@ -1,22 +1,31 @@
 #include "WebSideProcess.h"
 
 #include "ClientMessages.h"
+#include "InstanceNames.h"
 #include "IpcChannel.h"
 #include "IpcFrame.h"
 #include "IpcLog.h"
 #include "WebSideArguments.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 #include <QUuid>
 
-#ifdef Q_OS_LINUX
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
 #include <sys/socket.h>
 #endif
 
+const QList<int> WebSideProcess::kRestartDelaysMs = {1000, 2000, 4000};
+
 namespace {
+
+const QString kServerPrefix = QStringLiteral("rebato-web-");
 
 // Whether the process at the other end of the socket is `pid`; where the
 // system does not tell, the user-only server is trusted.
@@ -36,6 +45,29 @@ bool peerIs(const QLocalSocket *socket, qint64 pid)
 #endif
 }
 
+// A core that was killed leaves its server's socket behind; the name
+// carries its process id ("rebato-web-PID-…").
+void removeServersOfEndedCores(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({kServerPrefix + QLatin1Char('*')}, QDir::System);
+    for (const QString &name : names) {
+        bool isNumber = false;
+        const qint64 pid = name.section(QLatin1Char('-'), 2, 2).toLongLong(&isNumber);
+        if (isNumber && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(dir.filePath(name));
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+bool isRequest(const IpcMessage &message)
+{
+    return message.type != ClientMessage::ToWeb::kEndWebSide;
+}
+
 } // namespace
 
 WebSideProcess::WebSideProcess(const QString &program, const QStringList &arguments,
@@ -45,41 +77,66 @@ WebSideProcess::WebSideProcess(const QString &program, const QStringList &argume
     , m_arguments(arguments)
     , m_server(new QLocalServer(this))
     , m_idleTimer(new QTimer(this))
+    , m_helloTimer(new QTimer(this))
+    , m_restartTimer(new QTimer(this))
+    , m_restartDelaysMs(kRestartDelaysMs)
 {
     m_idleTimer->setSingleShot(true);
-    connect(m_idleTimer, &QTimer::timeout, this, [this] {
-        qCInfo(lcIpc) << "No web window shown for" << m_idleTimer->interval() / 1000
-                      << "s: ending the web side";
-        askToQuit();
+    connect(m_idleTimer, &QTimer::timeout, this, &WebSideProcess::endWhenIdle);
+    m_helloTimer->setSingleShot(true);
+    m_helloTimer->setInterval(kHelloTimeoutMs);
+    connect(m_helloTimer, &QTimer::timeout, this, [this] {
+        if (m_state != State::Starting)
+            return;
+        m_failure = QStringLiteral("it said nothing for %1 s").arg(m_helloTimer->interval() / 1000);
+        m_process.kill();
     });
+    m_restartTimer->setSingleShot(true);
+    connect(m_restartTimer, &QTimer::timeout, this, &WebSideProcess::launch);
+
+    const QString folder = InstanceNames::runtimeFolder();
+    removeServersOfEndedCores(folder);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = QStringLiteral("rebato-web-%1-%2")
+    const QString name = QStringLiteral("%1/%2%3-%4")
+                             .arg(folder, kServerPrefix)
                              .arg(QCoreApplication::applicationPid())
                              .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
     if (!m_server->listen(name))
         qCWarning(lcIpc) << "Cannot listen for the web side:" << m_server->errorString();
     connect(m_server, &QLocalServer::newConnection, this, &WebSideProcess::acceptConnection);
+
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     connect(&m_process, &QProcess::finished, this, &WebSideProcess::onProcessFinished);
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            qCWarning(lcIpc) << "Cannot start" << m_program << ":" << m_process.errorString();
-            m_waiting.clear();
-            emit ended(false);
-        }
+        if (error != QProcess::FailedToStart)
+            return;
+        m_state = State::Stopped;
+        m_helloTimer->stop();
+        startFailed(QStringLiteral("cannot run %1: %2").arg(m_program, m_process.errorString()));
     });
 }
 
 WebSideProcess::~WebSideProcess()
 {
     stop(2000);
+    m_server->close(); // removes the socket
+}
+
+QString WebSideProcess::serverName() const
+{
+    return m_server->fullServerName();
 }
 
 void WebSideProcess::setIdleExitSeconds(int seconds)
 {
     m_idleTimer->setInterval(seconds * 1000);
-    if (seconds <= 0)
-        m_idleTimer->stop();
+    armIdleClock();
+}
+
+void WebSideProcess::setStartLimits(int helloTimeoutMs, const QList<int> &restartDelaysMs)
+{
+    m_helloTimer->setInterval(helloTimeoutMs);
+    m_restartDelaysMs = restartDelaysMs;
 }
 
 void WebSideProcess::start()
@@ -89,36 +146,69 @@ void WebSideProcess::start()
 
 void WebSideProcess::start(const QStringList &extraArguments)
 {
-    if (isRunning())
+    if (m_givenUp || m_state != State::Stopped || m_restartTimer->isActive())
         return;
-    m_endExpected = false;
+    m_extraArguments = extraArguments;
+    launch();
+}
+
+void WebSideProcess::launch()
+{
+    if (m_state != State::Stopped)
+        return;
     qCInfo(lcIpc) << "Starting the web side";
-    m_process.start(m_program,
-                    m_arguments + extraArguments
-                        + QStringList{WebSideArguments::kCore, m_server->fullServerName()});
+    m_state = State::Starting;
+    m_endAsked = false;
+    m_windowsVisible = false;
+    m_sent = m_handled = 0;
+    m_failure.clear();
+    m_helloTimer->start();
+    m_process.start(m_program, m_arguments + m_extraArguments
+                                   + QStringList{WebSideArguments::kCore, serverName()});
 }
 
 void WebSideProcess::send(const IpcMessage &message)
 {
-    if (m_ready) {
-        m_channel->send(message);
+    if (m_givenUp) {
+        qCInfo(lcIpc) << "The web side cannot start: dropping" << message.type;
+        emit unavailable(m_failure);
+        return;
+    }
+    if (m_state == State::Ready) {
+        sendNow(message);
         return;
     }
     m_waiting.append(message);
     start();
 }
 
+void WebSideProcess::sendNow(const IpcMessage &message)
+{
+    if (isRequest(message)) {
+        ++m_sent;
+        // Every request starts the idle clock over, once it is answered.
+        m_idleTimer->stop();
+    }
+    m_channel->send(message);
+}
+
+void WebSideProcess::flushWaiting()
+{
+    for (const IpcMessage &message : std::exchange(m_waiting, {}))
+        sendNow(message);
+}
+
 void WebSideProcess::stop(int timeoutMs)
 {
     m_waiting.clear();
+    m_restartTimer->stop();
+    m_helloTimer->stop();
     if (!isRunning())
         return;
-    if (m_ready) {
-        askToQuit();
-    } else {
-        m_endExpected = true;
-        m_process.terminate();
-    }
+    // Without its connection the web side ends at once, whatever it shows.
+    m_state = State::Ending;
+    m_endAsked = true;
+    dropChannel();
     if (!m_process.waitForFinished(timeoutMs)) {
         m_process.kill();
         m_process.waitForFinished(timeoutMs);
@@ -129,7 +219,7 @@ void WebSideProcess::acceptConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         // Only the web side this object started is welcome, and once.
-        if (m_channel || !isRunning() || !peerIs(socket, m_process.processId())) {
+        if (m_channel || m_state != State::Starting || !peerIs(socket, m_process.processId())) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -138,54 +228,116 @@ void WebSideProcess::acceptConnection()
         connect(m_channel, &IpcChannel::received, this, &WebSideProcess::onMessage);
         connect(m_channel, &IpcChannel::closed, this, [this](const QString &why) {
             qCDebug(lcIpc) << "The web side's connection ended:" << why;
-            dropChannel();
-            // Without its connection the web side is of no use and ends by
-            // itself; one that does not is ended here.
-            QTimer::singleShot(3000, this, [this] {
-                if (isRunning() && !m_channel)
-                    m_process.kill();
-            });
+            onConnectionClosed();
         });
     }
 }
 
+void WebSideProcess::onConnectionClosed()
+{
+    if (m_state == State::Starting && m_channel->peerSpeaksOtherVersion()) {
+        m_failure = QStringLiteral("it speaks another version than %1").arg(IpcFrame::kVersion);
+        m_failureIsFinal = true;
+    }
+    dropChannel();
+    if (m_state == State::Ready)
+        m_state = State::Ending;
+    // Without its connection the web side is of no use and ends by itself;
+    // one that does not is ended here.
+    killLaterIfStillThere(m_process.processId());
+}
+
+void WebSideProcess::killLaterIfStillThere(qint64 pid)
+{
+    QTimer::singleShot(kOrphanKillMs, this, [this, pid] {
+        if (isRunning() && m_process.processId() == pid && !m_channel)
+            m_process.kill();
+    });
+}
+
 void WebSideProcess::onMessage(const IpcMessage &message)
 {
-    if (message.type == ClientMessage::ToCore::kHello) {
-        if (message.fields.value(QStringLiteral("version")).toInt() != IpcFrame::kVersion) {
-            qCWarning(lcIpc) << "The web side speaks version"
-                             << message.fields.value(QStringLiteral("version")).toInt();
-            m_channel->close();
-            return;
-        }
-        qCInfo(lcIpc) << "The web side is ready";
-        m_ready = true;
-        m_windowsVisible = false;
-        const QList<IpcMessage> waiting = greeting() + std::exchange(m_waiting, {});
-        for (const IpcMessage &queued : waiting)
-            m_channel->send(queued);
-        emit ready();
-        return;
-    }
-    if (!m_ready)
+    using namespace ClientMessage;
+    if (message.type == ToCore::kHello) {
+        onHello(message);
+    } else if (m_state == State::Starting) {
         return; // nothing counts before hello
-    if (message.type == ClientMessage::ToCore::kWindows) {
-        const bool visible = message.fields.value(QStringLiteral("visible")).toBool();
-        m_windowsVisible = visible;
-        if (visible || m_idleTimer->interval() <= 0)
-            m_idleTimer->stop();
-        else
-            m_idleTimer->start();
+    } else if (message.type == ToCore::kWindows) {
+        onWindowsReport(message);
+    } else if (message.type == ToCore::kEndRefused) {
+        if (m_state != State::Ending)
+            return;
+        qCInfo(lcIpc) << "The web side stays: it has a window to show";
+        m_state = State::Ready;
+        m_endAsked = false;
+        flushWaiting();
+        armIdleClock();
+    } else {
+        emit received(message);
+    }
+}
+
+void WebSideProcess::onHello(const IpcMessage &hello)
+{
+    if (m_state != State::Starting)
+        return;
+    const int version = hello.fields.value(QStringLiteral("version")).toInt();
+    if (version != IpcFrame::kVersion) {
+        m_failure =
+            QStringLiteral("it speaks version %1, not %2").arg(version).arg(IpcFrame::kVersion);
+        m_failureIsFinal = true;
+        m_channel->close();
         return;
     }
-    emit received(message);
+    qCInfo(lcIpc) << "The web side is ready";
+    m_helloTimer->stop();
+    m_failedStarts = 0;
+    m_state = State::Ready;
+    m_waiting = greeting() + m_waiting;
+    flushWaiting();
+    emit ready();
+}
+
+void WebSideProcess::onWindowsReport(const IpcMessage &report)
+{
+    m_windowsVisible = report.fields.value(QStringLiteral("visible")).toBool();
+    m_handled = report.fields.value(QStringLiteral("handled")).toInteger();
+    armIdleClock();
+}
+
+void WebSideProcess::armIdleClock()
+{
+    const bool idle = m_state == State::Ready && !m_windowsVisible && m_handled >= m_sent;
+    if (idle && m_idleTimer->interval() > 0)
+        m_idleTimer->start();
+    else
+        m_idleTimer->stop();
+}
+
+void WebSideProcess::endWhenIdle()
+{
+    if (m_state != State::Ready || m_windowsVisible || m_handled < m_sent)
+        return;
+    qCInfo(lcIpc) << "No web window shown for" << m_idleTimer->interval() / 1000
+                  << "s: ending the web side";
+    m_state = State::Ending;
+    m_endAsked = true;
+    m_channel->send(ClientMessage::ToWeb::kEndWebSide, {{QStringLiteral("whenIdle"), true}});
 }
 
 void WebSideProcess::onProcessFinished()
 {
+    const State was = m_state;
+    m_state = State::Stopped;
+    m_helloTimer->stop();
     dropChannel();
-    const bool expected = m_endExpected;
-    m_endExpected = false;
+    if (was == State::Starting) {
+        startFailed(m_failure.isEmpty() ? QStringLiteral("it ended before its hello, exit code %1")
+                                              .arg(m_process.exitCode())
+                                        : m_failure);
+        return;
+    }
+    const bool expected = was == State::Ending && m_endAsked;
     qCInfo(lcIpc) << (expected ? "The web side ended" : "The web side ended unexpectedly")
                   << "- exit code" << m_process.exitCode();
     emit ended(expected);
@@ -194,19 +346,32 @@ void WebSideProcess::onProcessFinished()
         start();
 }
 
-void WebSideProcess::askToQuit()
+void WebSideProcess::startFailed(const QString &why)
 {
-    m_idleTimer->stop();
-    m_endExpected = true;
-    if (m_ready)
-        m_channel->send(ClientMessage::ToWeb::kEndWebSide);
-    m_ready = false;
+    ++m_failedStarts;
+    qCWarning(lcIpc).noquote()
+        << QStringLiteral("The web side %1 could not start: %2").arg(m_program, why);
+    m_failure = why;
+    if (m_failureIsFinal || m_failedStarts > m_restartDelaysMs.size()) {
+        giveUp();
+        return;
+    }
+    const int delay = m_restartDelaysMs.at(m_failedStarts - 1);
+    qCInfo(lcIpc) << "Trying again in" << delay << "ms";
+    m_restartTimer->start(delay);
+}
+
+void WebSideProcess::giveUp()
+{
+    qCWarning(lcIpc) << "Giving up the web side after" << m_failedStarts << "failed starts";
+    m_givenUp = true;
+    m_waiting.clear();
+    emit unavailable(m_failure);
 }
 
 void WebSideProcess::dropChannel()
 {
     m_idleTimer->stop();
-    m_ready = false;
     if (!m_channel)
         return;
     IpcChannel *channel = std::exchange(m_channel, nullptr);

@@ -6,19 +6,31 @@
 #include <QProcess>
 #include <QStringList>
 
-class QTimer;
-
 class IpcChannel;
 class QLocalServer;
+class QTimer;
 
 // The core's view of the web side: the program that shows the service's
 // pages, started when something must show and ended once none of its
-// windows has been visible for the idle time (it reports "windows" with
-// "visible"). Messages sent while it is not running, or ending, start it
-// and wait, in order, until it has said hello; a web side that died is
-// started again by the next message. The web side is told where to connect with
-// "--core NAME"; the connection is the core's own: a local server only this
-// user can reach, one per core process.
+// windows has been visible for the idle time. Messages sent while it is not
+// running, starting or ending wait, in order, until it has said hello; a
+// web side that died is started again by the next message.
+//
+// A start that fails (the program is missing, ends or is cut off before its
+// hello, or says nothing for kHelloTimeoutMs) is tried again after each of
+// the restart delays; one that speaks another version is not tried again.
+// Then the web side is given up: what waits is dropped, and every later
+// request is answered with unavailable().
+//
+// The idle end never swallows a request: the web side reports, with its
+// visibility, how many of the core's messages it has handled, and the idle
+// clock only runs while it shows nothing and has handled all of them. The
+// web side may still refuse the end (a window came up meanwhile); then
+// what waits goes to it.
+//
+// The connection is the core's own: a local server in the user's runtime
+// folder that only this user can reach, one per core process, and only
+// the process it started is let in.
 class WebSideProcess : public WebSideLink
 {
     Q_OBJECT
@@ -26,25 +38,35 @@ class WebSideProcess : public WebSideLink
 public:
     // How long a started web side has to say hello.
     static constexpr int kHelloTimeoutMs = 30000;
+    // How long after a failed start the next one is tried.
+    static const QList<int> kRestartDelaysMs;
+    // How long a web side whose connection ended has to end by itself.
+    static constexpr int kOrphanKillMs = 3000;
 
     WebSideProcess(const QString &program, const QStringList &arguments, QObject *parent = nullptr);
     ~WebSideProcess() override;
 
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-    bool isReady() const override { return m_ready; }
+    bool isReady() const override { return m_state == State::Ready; }
+    bool isAvailable() const override { return !m_givenUp; }
     qint64 processId() const { return m_process.processId(); }
+    // The path of the server the web side connects to.
+    QString serverName() const;
 
     // 0: never ends for being idle.
     void setIdleExitSeconds(int seconds);
+    // For tests: shorter waits than the program's.
+    void setStartLimits(int helloTimeoutMs, const QList<int> &restartDelaysMs);
 
     void start() override;
-    // Starts it with these arguments added, for this start only.
+    // Starts it with these arguments added, for this start and its retries.
     void start(const QStringList &extraArguments);
     // Sends the message once the web side is ready, starting it if needed.
     void send(const IpcMessage &message) override;
     using WebSideLink::send;
     bool windowsVisible() const override { return m_windowsVisible; }
-    // Asks the web side to end and waits up to `timeoutMs` for it.
+    // Ends the web side (the client quits): closes the connection, which
+    // ends it, and kills it if it is still there after `timeoutMs`.
     void stop(int timeoutMs = 5000);
 
 signals:
@@ -52,21 +74,54 @@ signals:
     void ready();
 
 private:
+    enum class State
+    {
+        Stopped,
+        Starting, // started, no hello yet
+        Ready,
+        Ending, // asked to end, or cut off
+    };
+
+    void launch();
     void acceptConnection();
     void onMessage(const IpcMessage &message);
+    void onHello(const IpcMessage &hello);
+    void onWindowsReport(const IpcMessage &report);
+    void onConnectionClosed();
     void onProcessFinished();
+    void startFailed(const QString &why);
+    void giveUp();
+    void sendNow(const IpcMessage &message);
+    void flushWaiting();
+    void armIdleClock();
+    void endWhenIdle();
     void dropChannel();
-    // Asks the web side to quit; later messages wait for the next one.
-    void askToQuit();
+    // Kills the process `pid` if it is still the one running after the
+    // orphan time.
+    void killLaterIfStillThere(qint64 pid);
 
     QString m_program;
     QStringList m_arguments;
+    QStringList m_extraArguments;
     QProcess m_process;
     QLocalServer *m_server;
     IpcChannel *m_channel = nullptr;
-    bool m_ready = false;
+    State m_state = State::Stopped;
+    // The core asked the current web side to end.
+    bool m_endAsked = false;
     QList<IpcMessage> m_waiting;
-    bool m_endExpected = false;
     bool m_windowsVisible = false;
+    // Of the current web side: the messages sent to it and those it has
+    // reported handled.
+    qint64 m_sent = 0;
+    qint64 m_handled = 0;
     QTimer *m_idleTimer;
+    QTimer *m_helloTimer;
+    QTimer *m_restartTimer;
+    QList<int> m_restartDelaysMs;
+    int m_failedStarts = 0;
+    // Why the last start failed; a final failure is not tried again.
+    QString m_failure;
+    bool m_failureIsFinal = false;
+    bool m_givenUp = false;
 };

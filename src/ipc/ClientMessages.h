@@ -13,9 +13,13 @@ namespace ToCore {
 
 // The connection's own: the web side's first message ("version", its
 // IpcFrame::kVersion), and its report whether any of its windows is
-// visible ("visible", bool), at once and on every change.
+// visible ("visible", bool) with the number of the core's messages it has
+// handled ("handled"), at once, on every change and after each message.
 inline constexpr QLatin1String kHello{"hello"};
 inline constexpr QLatin1String kWindows{"windows"};
+// The web side stays after ToWeb::kEndWebSide with "whenIdle": a window
+// came up, or a request came before the end.
+inline constexpr QLatin1String kEndRefused{"endRefused"};
 // The user asked for the login dialog.
 inline constexpr QLatin1String kLoginRequested{"login"};
 // The user asked for the user centre ("personalTab", bool): the core logs
@@ -46,8 +50,9 @@ inline constexpr QLatin1String kRegistrationClosed{"registrationClosed"};
 // Core → web side.
 namespace ToWeb {
 
-// The connection's own: end the web side (it has shown nothing for the
-// idle time, or the client quits).
+// The connection's own: end the web side, which has shown nothing for the
+// idle time ("whenIdle": true; it may answer ToCore::kEndRefused). When
+// the client quits, the core closes the connection instead.
 inline constexpr QLatin1String kEndWebSide{"quit"};
 // The logged-in user (UserDataFields); an empty "username" means nobody.
 // Sent first to every web side the core starts, and on every change.

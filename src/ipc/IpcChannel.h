@@ -20,6 +20,8 @@ public:
     ~IpcChannel() override;
 
     bool isOpen() const { return !m_closed; }
+    // The peer was cut off for speaking another version.
+    bool peerSpeaksOtherVersion() const { return m_reader.otherVersion(); }
     // Nothing happens once the channel is closed.
     void send(const IpcMessage &message);
     void send(const QString &type, const QJsonObject &fields = QJsonObject());

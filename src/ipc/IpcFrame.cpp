@@ -43,6 +43,7 @@ QList<IpcMessage> Reader::feed(const QByteArray &bytes)
             break;
         }
         if (body.value(QStringLiteral("v")).toInt() != kVersion) {
+            m_otherVersion = true;
             m_error = QStringLiteral("version %1, not %2")
                           .arg(body.value(QStringLiteral("v")).toVariant().toString())
                           .arg(kVersion);

@@ -12,6 +12,8 @@
 // object, or another version is a fault of the peer.
 namespace IpcFrame {
 
+// The connection's one version, in every frame and in the web side's hello:
+// bump it when a message of ClientMessages.h changes its meaning.
 inline constexpr int kVersion = 1;
 inline constexpr qsizetype kMaxFrameBytes = 4 * 1024 * 1024;
 
@@ -28,10 +30,13 @@ public:
     QList<IpcMessage> feed(const QByteArray &bytes);
     bool failed() const { return !m_error.isEmpty(); }
     QString error() const { return m_error; }
+    // The fault was a frame of another version.
+    bool otherVersion() const { return m_otherVersion; }
 
 private:
     QByteArray m_buffer;
     QString m_error;
+    bool m_otherVersion = false;
 };
 
 } // namespace IpcFrame

@@ -4,6 +4,7 @@
 #include "IpcChannel.h"
 #include "IpcFrame.h"
 #include "IpcLog.h"
+#include "WindowWatch.h"
 
 #include <QCoreApplication>
 #include <QLocalSocket>
@@ -23,12 +24,7 @@ bool CoreConnection::connectTo(const QString &serverName)
         return false;
     }
     m_channel = new IpcChannel(socket, this);
-    connect(m_channel, &IpcChannel::received, this, [this](const IpcMessage &message) {
-        if (message.type == ClientMessage::ToWeb::kEndWebSide)
-            QCoreApplication::exit(0);
-        else
-            emit received(message);
-    });
+    connect(m_channel, &IpcChannel::received, this, &CoreConnection::onMessage);
     connect(m_channel, &IpcChannel::closed, this,
             [](const QString &why) {
                 qCInfo(lcIpc).noquote()
@@ -37,6 +33,29 @@ bool CoreConnection::connectTo(const QString &serverName)
             });
     send(ClientMessage::ToCore::kHello, {{QStringLiteral("version"), IpcFrame::kVersion}});
     return true;
+}
+
+// Never inside the socket's reading: some messages open dialogs with event
+// loops of their own. Posted in order, so an idle end is looked at after
+// every message that came before it.
+void CoreConnection::onMessage(const IpcMessage &message)
+{
+    if (message.type == ClientMessage::ToWeb::kEndWebSide)
+        QMetaObject::invokeMethod(this, &CoreConnection::endWhenIdle, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(
+            this, [this, message] { deliver(message); }, Qt::QueuedConnection);
+}
+
+void CoreConnection::endWhenIdle()
+{
+    if (WindowWatch::anyWindowVisible()) {
+        qCInfo(lcIpc) << "Asked to end while a window shows: staying";
+        send(ClientMessage::ToCore::kEndRefused);
+        return;
+    }
+    qCInfo(lcIpc) << "Ending: no window shown";
+    QCoreApplication::exit(0);
 }
 
 void CoreConnection::send(const IpcMessage &message)

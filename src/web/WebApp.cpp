@@ -17,9 +17,9 @@ WebApp::WebApp(CoreLink *core, QObject *parent)
     , m_loginPages(new LoginPageWindows(this))
 {
     using namespace ClientMessage;
-    // Handled from the event loop: some messages open dialogs with event
-    // loops of their own, which must not run inside the link's reading.
-    connect(m_core, &CoreLink::received, this, &WebApp::onCoreMessage, Qt::QueuedConnection);
+    // The link delivers from the event loop, never inside its reading:
+    // some messages open dialogs with event loops of their own.
+    connect(m_core, &CoreLink::received, this, &WebApp::onCoreMessage);
 
     connect(m_loginPages, &LoginPages::providerReply, this, [this](const QString &reply) {
         m_core->send(ToCore::kProviderReply, {{"reply", reply}});

@@ -9,11 +9,19 @@
 
 #include <algorithm>
 
+bool WindowWatch::anyWindowVisible()
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [](const QWindow *window) { return window->isVisible(); });
+}
+
 WindowWatch::WindowWatch(CoreLink *core, QObject *parent)
     : QObject(parent)
     , m_core(core)
 {
     qApp->installEventFilter(this);
+    connect(m_core, &CoreLink::handled, this, &WindowWatch::report);
     check();
 }
 
@@ -32,11 +40,14 @@ bool WindowWatch::eventFilter(QObject *watched, QEvent *event)
 void WindowWatch::check()
 {
     m_checkPending = false;
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    const int visible = std::any_of(windows.cbegin(), windows.cend(),
-                                    [](const QWindow *window) { return window->isVisible(); });
-    if (visible == m_visible)
-        return;
-    m_visible = visible;
-    m_core->send(ClientMessage::ToCore::kWindows, {{QStringLiteral("visible"), bool(visible)}});
+    if (int(anyWindowVisible()) != m_visible)
+        report();
+}
+
+void WindowWatch::report()
+{
+    m_visible = anyWindowVisible();
+    m_core->send(ClientMessage::ToCore::kWindows,
+                 {{QStringLiteral("visible"), bool(m_visible)},
+                  {QStringLiteral("handled"), m_core->handledCount()}});
 }

@@ -5,8 +5,10 @@
 class CoreLink;
 
 // Tells the core whether any window of the web side is visible ("windows"
-// with "visible"), at once and on every change, so that the core can end
-// the web side after it has shown nothing for a while.
+// with "visible"), with how many of its messages were handled: at once, on
+// every change of the visibility and after every message handled, so that
+// the core ends the web side only after it has shown nothing for a while
+// and has nothing left to do.
 class WindowWatch : public QObject
 {
     Q_OBJECT
@@ -14,11 +16,15 @@ class WindowWatch : public QObject
 public:
     explicit WindowWatch(CoreLink *core, QObject *parent = nullptr);
 
+    // A minimised window counts: it is in the task bar.
+    static bool anyWindowVisible();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void check();
+    void report();
 
     CoreLink *m_core;
     bool m_checkPending = false;

@@ -8,6 +8,7 @@
 #include "TestProfile.h"
 #include "WebSideProcess.h"
 
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -75,7 +76,13 @@ private slots:
     void startedAgainAfterAKill();
     void everyWebSideIsGreetedFirst();
     void windowsVisibleFollowsItsReports();
-    void garbageEndsIt();
+    void failedStartsAreBoundedThenGivenUp_data();
+    void failedStartsAreBoundedThenGivenUp();
+    void idleEndNeverSwallowsARequest_data();
+    void idleEndNeverSwallowsARequest();
+    void webSideRefusesAnIdleEndWhileAWindowShows();
+    void orphanKillSparesTheNextWebSide();
+    void serverLivesInTheRuntimeFolder();
     void strangersAreTurnedAway();
     void neverOutlivesItsCore();
 };
@@ -190,16 +197,179 @@ void TestWebSideProcess::windowsVisibleFollowsItsReports()
     web->stop();
 }
 
-void TestWebSideProcess::garbageEndsIt()
+void TestWebSideProcess::failedStartsAreBoundedThenGivenUp_data()
 {
-    auto web = webSide({QStringLiteral("--garbage")});
-    QSignalSpy ended(web.get(), &WebSideProcess::ended);
-    QSignalSpy ready(web.get(), &WebSideProcess::ready);
-    web->start();
-    QVERIFY(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 15000));
-    QCOMPARE(ended.first().at(0).toBool(), false);
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("starts");
+    const QList<int> delays{50, 100, 200};
+    const int all = 1 + int(delays.size());
+    QTest::newRow("ends before its hello") << "fake_web_side"
+                                           << "--exit-at-once" << all;
+    QTest::newRow("sends garbage") << "fake_web_side"
+                                   << "--garbage" << all;
+    QTest::newRow("never says hello") << "fake_web_side"
+                                      << "--silent" << all;
+    QTest::newRow("another version: final") << "fake_web_side"
+                                            << "--other-version" << 1;
+    QTest::newRow("missing program") << "no_such_web_side" << QString() << 0;
+}
+
+// A web side that cannot start is tried a few times with growing delays,
+// then given up: what waited is dropped, and every later request is
+// answered with unavailable() without starting anything.
+void TestWebSideProcess::failedStartsAreBoundedThenGivenUp()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, fault);
+    QFETCH(int, starts);
+    const QString startsFile =
+        TestProfile::root() + QStringLiteral("/starts-") + QTest::currentDataTag();
+    qputenv("FAKE_WEB_SIDE_STARTS", QFile::encodeName(startsFile));
+    const auto startsSeen = [&startsFile] {
+        QFile file(startsFile);
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    };
+    WebSideProcess web(helper(program.toLatin1().constData()),
+                       fault.isEmpty() ? QStringList() : QStringList{fault});
+    web.setStartLimits(500, {50, 100, 200});
+    QSignalSpy unavailable(&web, &WebSideLink::unavailable);
+    QSignalSpy ready(&web, &WebSideProcess::ready);
+    QSignalSpy ended(&web, &WebSideLink::ended);
+
+    web.send(IpcMessage{QStringLiteral("show"), {}});
+    QVERIFY(QTest::qWaitFor([&] { return !unavailable.isEmpty(); }, 20000));
+    QVERIFY(!unavailable.first().at(0).toString().isEmpty()); // why, for the log
+    QVERIFY(!web.isAvailable());
+    QVERIFY(!web.isRunning());
+    QCOMPARE(startsSeen(), starts);
     QVERIFY(ready.isEmpty());
-    QVERIFY(!web->isRunning());
+    QVERIFY(ended.isEmpty()); // no web side ever ran
+
+    // Given up for good: no more tries, and each request says so again.
+    QTest::qWait(500);
+    QCOMPARE(startsSeen(), starts);
+    web.send(IpcMessage{QStringLiteral("show"), {}});
+    QCOMPARE(unavailable.size(), 2);
+    QVERIFY(!web.isRunning());
+    qunsetenv("FAKE_WEB_SIDE_STARTS");
+}
+
+void TestWebSideProcess::idleEndNeverSwallowsARequest_data()
+{
+    QTest::addColumn<bool>("endGoesOutFirst");
+    // The request is sent while the web side cannot read; the idle time
+    // passes. Either the end went out before the request or it must not go
+    // out behind it.
+    QTest::newRow("request, then the idle time passes") << false;
+    QTest::newRow("idle end sent, then the request") << true;
+}
+
+void TestWebSideProcess::idleEndNeverSwallowsARequest()
+{
+    QFETCH(bool, endGoesOutFirst);
+    auto web = webSide({}, 1);
+    const qint64 pid = ping(*web);
+    QVERIFY(pid > 0);
+    QVERIFY(!web->windowsVisible());
+
+    ::kill(pid_t(pid), SIGSTOP);
+    if (endGoesOutFirst) {
+        QTest::qWait(1500); // the idle end goes out to a web side that sleeps
+        web->send(IpcMessage{QStringLiteral("show"), {}});
+    } else {
+        web->send(IpcMessage{QStringLiteral("show"), {}});
+        QTest::qWait(1500);
+    }
+    ::kill(pid_t(pid), SIGCONT);
+
+    // The window shows, in this web side or the next one, and stays.
+    QVERIFY(QTest::qWaitFor([&] { return web->windowsVisible(); }, 15000));
+    QTest::qWait(1500);
+    QVERIFY(web->isRunning());
+    QVERIFY(web->windowsVisible());
+    web->stop();
+}
+
+// The core's side played by the test: an idle end that finds a window on
+// screen is refused; once nothing shows, it is obeyed.
+void TestWebSideProcess::webSideRefusesAnIdleEndWhileAWindowShows()
+{
+    QLocalServer server;
+    QVERIFY(server.listen(TestProfile::root() + QStringLiteral("/runtime/fake-core")));
+    QProcess web;
+    web.setProcessChannelMode(QProcess::ForwardedChannels);
+    web.start(helper("fake_web_side"), {QStringLiteral("--core"), server.fullServerName()});
+    QVERIFY(server.waitForNewConnection(15000));
+    IpcChannel channel(server.nextPendingConnection());
+    QList<IpcMessage> received;
+    connect(&channel, &IpcChannel::received, this,
+            [&received](const IpcMessage &message) { received << message; });
+    const auto waitFor = [&received](const QString &type, const QString &field,
+                                     const QJsonValue &value) {
+        return QTest::qWaitFor(
+            [&] {
+                return std::any_of(received.cbegin(), received.cend(), [&](const IpcMessage &m) {
+                    return m.type == type && (field.isEmpty() || m.fields.value(field) == value);
+                });
+            },
+            10000);
+    };
+    QVERIFY(waitFor(QStringLiteral("hello"), {}, {}));
+
+    const IpcMessage end{QStringLiteral("quit"), {{QStringLiteral("whenIdle"), true}}};
+    channel.send(IpcMessage{QStringLiteral("show"), {}});
+    channel.send(end);
+    QVERIFY(waitFor(QStringLiteral("endRefused"), {}, {}));
+    QVERIFY(waitFor(QStringLiteral("windows"), QStringLiteral("handled"), 1));
+    QCOMPARE(web.state(), QProcess::Running);
+
+    channel.send(IpcMessage{QStringLiteral("hide"), {}});
+    QVERIFY(waitFor(QStringLiteral("windows"), QStringLiteral("handled"), 2));
+    channel.send(end);
+    QVERIFY(web.waitForFinished(10000));
+    QCOMPARE(web.exitCode(), 0);
+}
+
+// The kill of a web side whose connection ended is meant for that process,
+// not for the next one, which may take a while to connect.
+void TestWebSideProcess::orphanKillSparesTheNextWebSide()
+{
+    auto web = webSide();
+    const qint64 first = ping(*web);
+    QVERIFY(first > 0);
+    QSignalSpy ended(web.get(), &WebSideProcess::ended);
+    ::kill(pid_t(first), SIGKILL);
+    QVERIFY(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 10000));
+
+    web->start({QStringLiteral("--connect-after-ms"),
+                QString::number(WebSideProcess::kOrphanKillMs + 1000)});
+    const qint64 next = ping(*web);
+    QVERIFY(next > 0);
+    QVERIFY(next != first);
+    QCOMPARE(ended.size(), 1);
+    web->stop();
+}
+
+// The server is a socket in the user's runtime folder, wherever TMPDIR
+// points, and it goes with its core.
+void TestWebSideProcess::serverLivesInTheRuntimeFolder()
+{
+    const QString runtime = TestProfile::root() + QStringLiteral("/runtime");
+    const QString otherTemp = TestProfile::root() + QStringLiteral("/tmp");
+    QDir().mkpath(otherTemp);
+    qputenv("TMPDIR", QFile::encodeName(otherTemp));
+    QString socket;
+    {
+        auto web = webSide();
+        socket = web->serverName();
+        QCOMPARE(QFileInfo(socket).absolutePath(), QFileInfo(runtime).absoluteFilePath());
+        QVERIFY(QFileInfo::exists(socket));
+        QVERIFY(ping(*web) > 0);
+    }
+    qunsetenv("TMPDIR");
+    QVERIFY(!QFileInfo::exists(socket));
+    QVERIFY(QDir(otherTemp).isEmpty());
 }
 
 // Another program of the user's that finds the server's name gets nowhere,
@@ -207,13 +377,9 @@ void TestWebSideProcess::garbageEndsIt()
 void TestWebSideProcess::strangersAreTurnedAway()
 {
     auto web = webSide();
-    const QString name = QStringLiteral("rebato-web-%1-").arg(QCoreApplication::applicationPid());
-    const QDir runtime(QDir::tempPath());
-    const QStringList sockets = runtime.entryList({name + QLatin1Char('*')}, QDir::System);
-    QCOMPARE(sockets.size(), 1);
     const auto turnedAway = [&] {
         QLocalSocket stranger;
-        stranger.connectToServer(runtime.filePath(sockets.first()));
+        stranger.connectToServer(web->serverName());
         if (!stranger.waitForConnected(5000))
             return true;
         stranger.write(IpcFrame::encode(

@@ -3,6 +3,8 @@
 #include "CoreLink.h"
 #include "MessageTypes.h"
 
+#include <QTimer>
+
 // The core as the web side sees it, played by the test.
 class FakeCore : public CoreLink
 {
@@ -10,9 +12,11 @@ public:
     void send(const IpcMessage &message) override { sent.append(message); }
     using CoreLink::send;
 
+    // Delivered from the event loop, as the real connection does.
     void receive(const QString &type, const QJsonObject &fields = {})
     {
-        emit received(IpcMessage{type, fields});
+        QTimer::singleShot(0, this,
+                           [this, message = IpcMessage{type, fields}] { deliver(message); });
     }
     QStringList sentTypes() const { return typesOf(sent); }
 

@@ -31,13 +31,14 @@ void LoopbackLink::WebSideEnd::send(const IpcMessage &message)
 {
     start();
     deliver(&m_link->m_core, message, [](QObject *core, const IpcMessage &copy) {
-        emit static_cast<CoreEnd *>(core)->received(copy);
+        static_cast<CoreEnd *>(core)->take(copy);
     });
 }
 
 void LoopbackLink::CoreEnd::send(const IpcMessage &message)
 {
-    deliver(&m_link->m_webSide, message, [](QObject *webSide, const IpcMessage &copy) {
-        emit static_cast<WebSideEnd *>(webSide)->received(copy);
-    });
+    LoopbackLink::deliver(&m_link->m_webSide, message,
+                          [](QObject *webSide, const IpcMessage &copy) {
+                              emit static_cast<WebSideEnd *>(webSide)->received(copy);
+                          });
 }

@@ -43,6 +43,7 @@ private:
         }
         void send(const IpcMessage &message) override;
         using CoreLink::send;
+        void take(const IpcMessage &message) { deliver(message); }
 
     private:
         LoopbackLink *m_link;
