@@ -6,9 +6,11 @@
 #include "ClipboardParser.h"
 #include "CoreLog.h"
 #include "MessageMgr.h"
+#include "SMessageBox.h"
 #include "ServiceHost.h"
 #include "SettingDlg.h"
 #include "SettingsStore.h"
+#include "SkinPath.h"
 #include "StatisticsAddress.h"
 #include "Timing.h"
 #include "TrayIcon.h"
@@ -18,6 +20,7 @@
 #include "WebSideLoginPages.h"
 
 #include <QCoreApplication>
+#include <QPixmap>
 #include <QTimer>
 
 namespace {
@@ -42,11 +45,18 @@ CoreApp::CoreApp(WebSideLink *webSide, QObject *parent)
     // Every web side starts from the core's state; messages are handled
     // from the event loop, never inside the link's own reading, because
     // some of them open dialogs with event loops of their own.
+    // The settings are read again after the hello: a change saved while
+    // the web side started would be missed otherwise.
     m_webSide->setGreeting([this] {
-        return QList<IpcMessage>{{ClientMessage::ToWeb::kUser, UserDataFields::toFields(m_user)}};
+        QList<IpcMessage> greeting{{ClientMessage::ToWeb::kUser, UserDataFields::toFields(m_user)},
+                                   {ClientMessage::ToWeb::kSettingsChanged, {}}};
+        if (!m_searchBoxLink.isEmpty())
+            greeting.append(searchBoxFill(m_searchBoxLink, false));
+        return greeting;
     });
     connect(m_webSide, &WebSideLink::received, this, &CoreApp::onWebMessage, Qt::QueuedConnection);
     connect(m_webSide, &WebSideLink::ended, this, &CoreApp::onWebSideEnded);
+    connect(m_webSide, &WebSideLink::unavailable, this, &CoreApp::showWebSideUnavailable);
 
     connect(m_clipboardParser, &ClipboardParser::sl_ClipboardTextChanged, this,
             &CoreApp::onLinkCopied);
@@ -132,15 +142,51 @@ void CoreApp::onWebSideEnded(bool expected)
     }
 }
 
+IpcMessage CoreApp::searchBoxFill(const QString &link, bool moveButton)
+{
+    return {ClientMessage::ToWeb::kFillSearchBox,
+            {{QStringLiteral("link"), link}, {QStringLiteral("moveButton"), moveButton}}};
+}
+
+void CoreApp::showWebSideUnavailable(const QString &why)
+{
+    // Nothing waits for the web side any more: the login's pages count as
+    // closed, so the login dialog is usable again.
+    m_userCentreOpen = false;
+    m_loginPages->webSideEnded();
+    if (!m_unavailableBox) {
+        m_unavailableBox = new SMessageBox;
+        m_unavailableBox->setAttribute(Qt::WA_DeleteOnClose);
+        m_unavailableBox->setTitle(tr("无法显示页面"));
+        m_unavailableBox->setIcon(
+            QPixmap(skinFile(QStringLiteral("sysmessagebox_warningFile.png"))));
+        m_unavailableBox->setText(tr("瑞返宝的页面组件（rebato-web）无法启动，窗口打不开。"
+                                     "瑞返宝仍在运行，复制的链接仍会被识别。\n\n"
+                                     "请重新安装瑞返宝，然后重新启动它。\n原因：%1\n"
+                                     "详细信息见日志（在终端中运行 rebato 可以看到）。")
+                                      .arg(why));
+    }
+    m_unavailableBox->show();
+    m_unavailableBox->raise();
+    m_unavailableBox->activateWindow();
+}
+
 void CoreApp::onLinkCopied(const QString &link)
 {
     Timing::mark("link recognised");
     SettingsStore *store = SettingsStore::instance();
     switch (store->copyUrlMode()) {
     case FillSearchBox:
-        m_webSide->send(ClientMessage::ToWeb::kFillSearchBox,
-                        {{QStringLiteral("link"), link},
-                         {QStringLiteral("moveButton"), store->displayAndMoveSearchBt()}});
+        // A link that shows nothing is kept for the next main window and
+        // starts no web side; one that brings the window up goes at once.
+        if (store->displayAndMoveSearchBt()) {
+            m_searchBoxLink.clear();
+            m_webSide->send(searchBoxFill(link, true));
+        } else {
+            m_searchBoxLink = link;
+            if (m_webSide->isReady())
+                m_webSide->send(searchBoxFill(link, false));
+        }
         break;
     case PopUp:
         // The web side starts during the delay. Each link keeps its own

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IpcMessage.h"
 #include "UserData.h"
 
 #include <QJsonObject>
@@ -14,9 +15,9 @@ class LoginDlg;
 class MessageMgr;
 class WebSideLoginPages;
 class SettingDlg;
+class SMessageBox;
 class TrayIcon;
 class WebSideLink;
-struct IpcMessage;
 
 // The part of the client that runs all the time, without the web engine:
 // the tray icon and its menu, the clipboard watch, the login state with the
@@ -64,7 +65,11 @@ private:
     void createTrayIcon();
     void onWebMessage(const IpcMessage &message);
     void onWebSideEnded(bool expected);
+    // The web side cannot start: said in a window of the core, raised
+    // again for every request that needed it.
+    void showWebSideUnavailable(const QString &why);
     void onLinkCopied(const QString &link);
+    static IpcMessage searchBoxFill(const QString &link, bool moveButton);
     void loggedIn(const UserData &user);
     void loggedOut();
     void takeBoundAccount(const UserData &bound);
@@ -80,7 +85,11 @@ private:
     std::unique_ptr<MessageMgr> m_messageMgr;
     std::unique_ptr<SettingDlg> m_settingDlg;
     WebSideLoginPages *m_loginPages;
-    QPointer<LoginDlg> m_loginDlg; // while it is open
+    QPointer<LoginDlg> m_loginDlg;          // while it is open
+    QPointer<SMessageBox> m_unavailableBox; // while it is open
     bool m_userCentreOpen = false;
+    // The latest link copied for the search box without showing the
+    // window: every new web side's main window gets it.
+    QString m_searchBoxLink;
     UserData m_user;
 };

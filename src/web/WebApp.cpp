@@ -54,6 +54,8 @@ MainWindow *WebApp::ensureMainWindow()
     MainWindow *window = m_mainWindow.get();
     if (!m_user.username.isEmpty())
         window->setUser(m_user);
+    if (!m_searchBoxLink.isEmpty())
+        window->fillSearchBox(std::exchange(m_searchBoxLink, {}), false);
     const auto forward = [this](QLatin1String type) {
         return [this, type] { m_core->send(type); };
     };
@@ -77,6 +79,18 @@ MainWindow *WebApp::ensureMainWindow()
     return window;
 }
 
+// A link that shows nothing makes no main window: the one made later gets
+// it.
+void WebApp::fillSearchBox(const QString &link, bool moveButton)
+{
+    if (!m_mainWindow && !moveButton) {
+        m_searchBoxLink = link;
+        return;
+    }
+    m_searchBoxLink.clear();
+    ensureMainWindow()->fillSearchBox(link, moveButton);
+}
+
 void WebApp::showMainWindow()
 {
     ensureMainWindow()->bringToFront();
@@ -96,7 +110,7 @@ void WebApp::onCoreMessage(const IpcMessage &message)
     } else if (type == ToWeb::kShowLink) {
         showLink(field("link").toString());
     } else if (type == ToWeb::kFillSearchBox) {
-        ensureMainWindow()->fillSearchBox(field("link").toString(), field("moveButton").toBool());
+        fillSearchBox(field("link").toString(), field("moveButton").toBool());
     } else if (type == ToWeb::kShowUserCentre) {
         closeOtherWindows();
         ensureMainWindow()->openUserCentre(field("personalTab").toBool());

@@ -37,6 +37,7 @@ private:
     MainWindow *ensureMainWindow();
     void onCoreMessage(const IpcMessage &message);
     void takeUser(const UserData &user);
+    void fillSearchBox(const QString &link, bool moveButton);
     // One link popup at a time: a new link loads into the popup that is
     // open.
     void showLink(const QString &link);
@@ -48,4 +49,6 @@ private:
     QPointer<MessagePopup> m_linkPopup;
     LoginPageWindows *m_loginPages;
     UserData m_user;
+    // For the main window, once it is made.
+    QString m_searchBoxLink;
 };

@@ -9,6 +9,7 @@
 #include "FakeWebSide.h"
 #include "LoginDlg.h"
 #include "RunningDevService.h"
+#include "SMessageBox.h"
 #include "SettingDlg.h"
 #include "SettingsStore.h"
 #include "TestProfile.h"
@@ -82,6 +83,8 @@ private slots:
     void providerPagesAnswerTheLoginDialog();
     void copiedLinks_data();
     void copiedLinks();
+    void searchBoxLinkWaitsForTheNextMainWindow();
+    void webSideThatCannotStartIsToldAndTheCoreGoesOn();
     void webSideThatDiedComesBackWithItsWindow_data();
     void webSideThatDiedComesBackWithItsWindow();
     void unknownMessageChangesNothing();
@@ -110,6 +113,7 @@ void TestCoreApp::init()
     m_webSide.starts = 0;
     m_webSide.ready = false;
     m_webSide.visible = false;
+    m_webSide.available = true;
     m_core = std::make_unique<CoreApp>(&m_webSide);
 }
 
@@ -134,7 +138,8 @@ void TestCoreApp::greetingCarriesTheUser()
     logIn();
     QVERIFY(m_webSide.sent.isEmpty()); // nothing is running to tell
     m_core->showMainWindow();
-    QCOMPARE(m_webSide.sentTypes(), (QStringList{ToWeb::kUser, ToWeb::kShowMainWindow}));
+    QCOMPARE(m_webSide.sentTypes(),
+             (QStringList{ToWeb::kUser, ToWeb::kSettingsChanged, ToWeb::kShowMainWindow}));
     const UserData greeted = UserDataFields::fromFields(m_webSide.sent.first().fields);
     QCOMPARE(greeted.username, QStringLiteral("demo"));
     QCOMPARE(greeted.token, m_core->user().token);
@@ -317,7 +322,7 @@ void TestCoreApp::providerPagesAnswerTheLoginDialog()
     whenModal<LoginDlg>(m_scope.get(), [&](LoginDlg *dialog) {
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("QQLoginBtn")),
                           Qt::LeftButton);
-        if (!dialog->isEnabled() && m_webSide.sent.size() == 2
+        if (!dialog->isEnabled() && m_webSide.sent.size() == 3
             && m_webSide.sent.last().type == ToWeb::kShowProviderLogin
             && m_webSide.sent.last().fields.value("width").toInt() == 570)
             steps << QStringLiteral("page asked for");
@@ -357,10 +362,10 @@ void TestCoreApp::copiedLinks_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("moveButton");
     QTest::addColumn<QString>("message");
-    QTest::newRow("popup") << 1 << false << QString(ToWeb::kShowLink);
-    QTest::newRow("search box") << 0 << false << QString(ToWeb::kFillSearchBox);
-    QTest::newRow("search box and button") << 0 << true << QString(ToWeb::kFillSearchBox);
-    QTest::newRow("nothing") << 2 << false << QString();
+    QTest::addColumn<int>("starts");
+    QTest::newRow("popup") << 1 << false << QString(ToWeb::kShowLink) << 1;
+    QTest::newRow("search box and button") << 0 << true << QString(ToWeb::kFillSearchBox) << 0;
+    QTest::newRow("nothing") << 2 << false << QString() << 0;
 }
 
 void TestCoreApp::copiedLinks()
@@ -368,22 +373,95 @@ void TestCoreApp::copiedLinks()
     QFETCH(int, mode);
     QFETCH(bool, moveButton);
     QFETCH(QString, message);
+    QFETCH(int, starts);
     SettingsStore::instance()->setCopyUrlMode(mode);
     SettingsStore::instance()->setDisplayAndMoveSearchBt(moveButton);
     const QString link = QStringLiteral("https://item.taobao.com/item.htm?id=7%1").arg(mode);
     QGuiApplication::clipboard()->setText(link);
     // The popup's web side starts at once, the popup after the delay.
-    QTRY_COMPARE(m_webSide.starts, mode == 1 ? 1 : 0);
+    QTRY_COMPARE(m_webSide.starts, starts);
     QTest::qWait(CoreApp::kLinkPopupDelayMs + 100);
     if (message.isEmpty()) {
         QVERIFY(m_webSide.sent.isEmpty());
         return;
     }
-    QCOMPARE(m_webSide.sentTypes(), (QStringList{ToWeb::kUser, message}));
+    QCOMPARE(m_webSide.sentTypes(), (QStringList{ToWeb::kUser, ToWeb::kSettingsChanged, message}));
     QJsonObject fields{{"link", link}};
     if (message == ToWeb::kFillSearchBox)
         fields.insert(QStringLiteral("moveButton"), moveButton);
     QCOMPARE(m_webSide.sent.last().fields, fields);
+}
+
+// A link copied for the search box without showing the window starts
+// nothing and is not lost when the web side ends: the next web side's main
+// window gets the latest one; a running web side gets it at once.
+void TestCoreApp::searchBoxLinkWaitsForTheNextMainWindow()
+{
+    SettingsStore::instance()->setCopyUrlMode(0);
+    SettingsStore::instance()->setDisplayAndMoveSearchBt(false);
+    const QString first = QStringLiteral("https://item.taobao.com/item.htm?id=81");
+    const QString latest = QStringLiteral("https://item.taobao.com/item.htm?id=82");
+    const QJsonObject latestFields{{"link", latest}, {"moveButton", false}};
+    QGuiApplication::clipboard()->setText(first);
+    QGuiApplication::clipboard()->setText(latest);
+    QTest::qWait(CoreApp::kLinkPopupDelayMs + 100);
+    QCOMPARE(m_webSide.starts, 0);
+    QVERIFY(m_webSide.sent.isEmpty());
+
+    m_core->showMainWindow();
+    QCOMPARE(m_webSide.sentTypes(), (QStringList{ToWeb::kUser, ToWeb::kSettingsChanged,
+                                                 ToWeb::kFillSearchBox, ToWeb::kShowMainWindow}));
+    QCOMPARE(m_webSide.sent.at(2).fields, latestFields);
+
+    // The web side ended when idle; the next one is greeted with the link.
+    emit m_webSide.ended(true);
+    m_webSide.ready = false;
+    m_webSide.sent.clear();
+    m_core->showMainWindow();
+    QCOMPARE(m_webSide.sent.at(2).fields, latestFields);
+
+    const QString next = QStringLiteral("https://item.taobao.com/item.htm?id=83");
+    QGuiApplication::clipboard()->setText(next);
+    QTRY_COMPARE(m_webSide.sent.last().fields,
+                 (QJsonObject{{"link", next}, {"moveButton", false}}));
+}
+
+// A web side that cannot start is said in a window of the core, once,
+// raised again by every request; nothing stays waiting for it and the core
+// goes on hearing copies.
+void TestCoreApp::webSideThatCannotStartIsToldAndTheCoreGoesOn()
+{
+    m_webSide.available = false;
+    whenModal<LoginDlg>(m_scope.get(), [&](LoginDlg *dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("QQLoginBtn")),
+                          Qt::LeftButton);
+        // The provider's page cannot come: the dialog is not left disabled.
+        if (QTest::qWaitFor([dialog] { return dialog->isEnabled(); }, 5000))
+            dialog->reject();
+    });
+    m_core->login();
+    const auto boxes = [] {
+        QList<SMessageBox *> shown;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<SMessageBox *>(widget); box && box->isVisible())
+                shown << box;
+        }
+        return shown;
+    };
+    QCOMPARE(boxes().size(), 1);
+    QCOMPARE(boxes().first()->windowTitle(), QStringLiteral("无法显示页面 - 瑞返宝"));
+    QVERIFY(boxes().first()->text().contains(QStringLiteral("rebato-web")));
+
+    m_core->showMainWindow();
+    m_core->trayIcon()->activate(QSystemTrayIcon::Trigger);
+    QCOMPARE(boxes().size(), 1);
+    boxes().first()->close();
+
+    // A copied link still reaches the core, which says it again.
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://item.taobao.com/item.htm?id=91"));
+    QTRY_COMPARE(boxes().size(), 1);
+    QVERIFY(m_webSide.sent.isEmpty());
+    QVERIFY(inTray());
 }
 
 void TestCoreApp::webSideThatDiedComesBackWithItsWindow_data()

@@ -11,6 +11,10 @@ public:
     void start() override { ++starts; }
     void send(const IpcMessage &message) override
     {
+        if (!available) {
+            emit unavailable(QStringLiteral("it is played by a test"));
+            return;
+        }
         if (!ready) {
             ready = true;
             sent += greeting();
@@ -20,6 +24,7 @@ public:
     using WebSideLink::send;
     bool isReady() const override { return ready; }
     bool windowsVisible() const override { return visible; }
+    bool isAvailable() const override { return available; }
 
     void receive(const QString &type, const QJsonObject &fields = {})
     {
@@ -31,4 +36,5 @@ public:
     int starts = 0;
     bool ready = false;
     bool visible = false;
+    bool available = true;
 };

@@ -61,6 +61,7 @@ private slots:
     void userChangesReachTheMainWindow();
     void linkPopupNeedsNoMainWindow();
     void closeOtherWindowsClosesThePopup();
+    void searchBoxOfAWindowMadeForTheLink_data();
     void searchBoxOfAWindowMadeForTheLink();
     void userCentre_data();
     void userCentre();
@@ -197,10 +198,24 @@ void TestWebApp::closeOtherWindowsClosesThePopup()
 
 // The first copied link of a web side that was not running: the main
 // window is made for it and its first tab is still loading.
+void TestWebApp::searchBoxOfAWindowMadeForTheLink_data()
+{
+    QTest::addColumn<bool>("moveButton");
+    QTest::newRow("brought up with the button") << true;
+    // Kept for the main window made later; no window, no page before.
+    QTest::newRow("kept for the next main window") << false;
+}
+
 void TestWebApp::searchBoxOfAWindowMadeForTheLink()
 {
+    QFETCH(bool, moveButton);
     const QString link = QStringLiteral("https://item.taobao.com/item.htm?id=9&x=\"'");
-    m_core.receive(ToWeb::kFillSearchBox, {{"link", link}, {"moveButton", false}});
+    m_core.receive(ToWeb::kFillSearchBox, {{"link", link}, {"moveButton", moveButton}});
+    if (!moveButton) {
+        QTest::qWait(200);
+        QVERIFY(!m_web->mainWindow());
+        m_core.receive(ToWeb::kShowMainWindow);
+    }
     QTRY_VERIFY(m_web->mainWindow());
     WebAxWidget *first =
         m_web->mainWindow()->findChild<SWebBrowser *>(QStringLiteral("firstPage"))->webAxWidget();
