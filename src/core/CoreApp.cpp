@@ -227,6 +227,7 @@ void CoreApp::checkForUpdate()
 
 void CoreApp::quit()
 {
+    emit quitting();
     m_tray->remove(); // leaves the tray at once
     QCoreApplication::quit();
 }

@@ -61,6 +61,10 @@ public slots:
     // debug output. Nothing is connected to it.
     void logForegroundBrowserAddress();
 
+signals:
+    // The client begins to end.
+    void quitting();
+
 private:
     void createTrayIcon();
     void onWebMessage(const IpcMessage &message);

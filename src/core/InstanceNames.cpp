@@ -21,19 +21,14 @@ QString runtimeFolder()
 
 #ifdef Q_OS_WIN
 
-// Named pipes and shared-memory names live in the session's namespace; the
-// user name keeps two users of one session apart.
+// Named pipes live in the session's namespace; the user name keeps two
+// users of one session apart.
 static QString scopedKey(const QString &uniqueKey)
 {
     return uniqueKey + QLatin1Char('-') + qEnvironmentVariable("USERNAME");
 }
 
 QString serverName(const QString &uniqueKey)
-{
-    return scopedKey(uniqueKey);
-}
-
-QString sharedMemoryKey(const QString &uniqueKey)
 {
     return scopedKey(uniqueKey);
 }
@@ -47,16 +42,9 @@ QString serverName(const QString &uniqueKey)
     return runtimeFolder() + QLatin1Char('/') + uniqueKey;
 }
 
-// The System V segment is found through a key file; one in the user's
-// runtime folder gives every user a segment of their own.
-QString sharedMemoryKey(const QString &uniqueKey)
-{
-    return runtimeFolder() + QLatin1Char('/') + uniqueKey + QLatin1String(".shm");
-}
-
 #endif
 
-QString electionLockPath(const QString &uniqueKey)
+QString instanceLockPath(const QString &uniqueKey)
 {
     return runtimeFolder() + QLatin1Char('/') + uniqueKey + QLatin1String(".lock");
 }

@@ -12,9 +12,7 @@ QString runtimeFolder();
 
 // Name or path of the local server the first instance listens on.
 QString serverName(const QString &uniqueKey);
-// Native key of the shared-memory segment that marks a running instance.
-QString sharedMemoryKey(const QString &uniqueKey);
-// Lock file that serialises the guards of processes started at once.
-QString electionLockPath(const QString &uniqueKey);
+// Lock file that the first instance holds for its whole life.
+QString instanceLockPath(const QString &uniqueKey);
 
 } // namespace InstanceNames

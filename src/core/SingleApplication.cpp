@@ -4,96 +4,92 @@
 #include "InstanceNames.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QSharedMemory>
 
 namespace {
+
 constexpr int kSocketWaitMs = 1000;
-// Upper bound for waiting on another process that is in the middle of its
-// own guard; it holds the election lock for a few milliseconds only.
-constexpr int kElectionWaitMs = 3000;
+// The first instance answers from its event loop, which a busy start may
+// hold up for a while.
+constexpr int kAcknowledgeWaitMs = 5000;
+constexpr int kLockRetryMs = 100;
+// A message ends with this byte; the first instance answers it with kAck.
+constexpr char kEnd = '\0';
+constexpr char kAck = '\x06';
+
 } // namespace
 
 SingleApplication::SingleApplication(int &argc, char **argv, const QString &uniqueKey)
     : QApplication(argc, argv)
     , m_uniqueKey(uniqueKey)
 {
-    runGuard();
 }
 
 SingleApplication::~SingleApplication()
 {
-    if (m_socket)
-        m_socket->abort();
-    if (m_localServer)
-        m_localServer->close();
-    // The marker detaches when it is destroyed; the segment disappears with
-    // the last process attached to it.
+    stopAcceptingInstances();
+    // The lock file goes with m_instanceLock.
 }
 
-// Decides whether this process is the first instance: another instance
-// runs when its local server answers. Processes started at the same moment
-// take turns through a lock file, so exactly one of them becomes the first
-// instance. The first instance marks itself with a one-byte shared-memory
-// segment and listens for later instances.
-void SingleApplication::runGuard()
+SingleApplication::HandOver SingleApplication::handOver(const QString &message)
 {
-    QLockFile election(InstanceNames::electionLockPath(m_uniqueKey));
-    if (!election.tryLock(kElectionWaitMs))
-        qCWarning(lcCore) << "Could not take the instance election lock:" << election.error();
-
-    if (connectToRunningInstance()) {
-        m_isRunning = true;
-        return;
-    }
-    m_isRunning = false;
-    claimInstanceMarker();
-    startLocalServer();
-}
-
-// System V segments outlive a first instance that was killed, and a key may
-// even be reused for a new key file. No server answered, so a segment found
-// under the key belongs to no running instance: it is removed and created
-// anew.
-void SingleApplication::claimInstanceMarker()
-{
-    const QString key = InstanceNames::sharedMemoryKey(m_uniqueKey);
-    QString failure;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        // Workaround: in Qt 6.4 a QSharedMemory with a native key cannot be
-        // used again once create() failed, so each attempt takes a new one.
-        auto marker = std::make_unique<QSharedMemory>();
-        marker->setNativeKey(key);
-        if (marker->create(1, QSharedMemory::ReadWrite)) {
-            m_sharedMemory = std::move(marker);
-            return;
+    m_instanceLock = std::make_unique<QLockFile>(InstanceNames::instanceLockPath(m_uniqueKey));
+    // Only a lock whose process has died is stale, however old it is.
+    m_instanceLock->setStaleLockTime(0);
+    QElapsedTimer waited;
+    waited.start();
+    bool toldWaiting = false;
+    while (true) {
+        if (deliver(message) == Delivery::Taken) {
+            m_instanceLock.reset();
+            return HandOver::Delivered;
         }
-        failure = marker->errorString();
-        if (marker->error() != QSharedMemory::AlreadyExists)
-            break;
-        QSharedMemory leftOver;
-        leftOver.setNativeKey(key);
-        if (!leftOver.attach(QSharedMemory::ReadWrite)) {
-            failure = leftOver.errorString();
-            break;
+        if (m_instanceLock->tryLock(kLockRetryMs)) {
+            startLocalServer();
+            return HandOver::FirstInstance;
         }
-        qCInfo(lcCore) << "An instance marker was left by a process that has ended; taking over";
-        leftOver.detach();
+        if (m_instanceLock->error() != QLockFile::LockFailedError) {
+            qCWarning(lcCore) << "Cannot take the instance lock:" << m_instanceLock->error();
+            return HandOver::NoAnswer;
+        }
+        if (!std::exchange(toldWaiting, true))
+            qCInfo(lcCore) << "The running instance is ending: waiting to take over";
+        if (waited.elapsed() > kTakeOverWaitMs) {
+            qCWarning(lcCore) << "The running instance neither answers nor ends";
+            m_instanceLock.reset();
+            return HandOver::NoAnswer;
+        }
     }
-    qCDebug(lcCore) << "Unable to create single instance." << failure;
 }
 
-bool SingleApplication::connectToRunningInstance()
+SingleApplication::Delivery SingleApplication::deliver(const QString &message)
 {
-    m_socket = new QLocalSocket(this);
-    m_socket->connectToServer(InstanceNames::serverName(m_uniqueKey), QIODevice::WriteOnly);
-    if (m_socket->waitForConnected(kSocketWaitMs))
-        return true;
-    delete m_socket;
-    m_socket = nullptr;
-    return false;
+    const QString name = InstanceNames::serverName(m_uniqueKey);
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(kSocketWaitMs))
+        return Delivery::NoInstance;
+    socket.write(message.toUtf8() + kEnd);
+    socket.waitForBytesWritten(kSocketWaitMs);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kAcknowledgeWaitMs && socket.state() == QLocalSocket::ConnectedState
+           && socket.bytesAvailable() == 0)
+        socket.waitForReadyRead(int(kAcknowledgeWaitMs - waited.elapsed()));
+    if (socket.read(1) == QByteArray(1, kAck))
+        return Delivery::Taken;
+    // No answer: an instance that began to end has stopped listening; one
+    // that still listens is alive (an older one that does not answer, or a
+    // busy one) and reads the message in its time.
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    const bool listening = probe.waitForConnected(kSocketWaitMs);
+    qCDebug(lcCore) << "No acknowledgement from the running instance; still listening:"
+                    << listening;
+    return listening ? Delivery::Taken : Delivery::NoInstance;
 }
 
 void SingleApplication::startLocalServer()
@@ -102,43 +98,25 @@ void SingleApplication::startLocalServer()
     m_localServer = new QLocalServer(this);
     m_localServer->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_localServer, &QLocalServer::newConnection, this, &SingleApplication::receiveMessage);
-    // No server answered under this name: a socket file that is still there
-    // belongs to an ended process.
-    QLocalServer::removeServer(name);
+    // This process holds the lock: a socket file that is still there was
+    // left by an instance that died.
+    if (QFile::exists(name)) {
+        qCInfo(lcCore) << "An instance was left by a process that has ended; taking over";
+        QLocalServer::removeServer(name);
+    }
     if (!m_localServer->listen(name))
         qCWarning(lcCore) << "Cannot listen for later instances:" << m_localServer->errorString();
 }
 
-bool SingleApplication::sendMessage(const QString &message)
+void SingleApplication::stopAcceptingInstances()
 {
-    if (!m_isRunning)
-        return false;
-
-    if (!m_socket || m_socket->state() != QLocalSocket::ConnectedState) {
-        delete m_socket;
-        m_socket = new QLocalSocket(this);
-        m_socket->connectToServer(InstanceNames::serverName(m_uniqueKey), QIODevice::WriteOnly);
-        if (!m_socket->waitForConnected(kSocketWaitMs)) {
-            qCDebug(lcCore) << m_socket->errorString();
-            return false;
-        }
-    }
-
-    const QByteArray bytes = message.toUtf8();
-    m_socket->write(bytes);
-    if (!bytes.isEmpty() && !m_socket->waitForBytesWritten(kSocketWaitMs)) {
-        qCDebug(lcCore) << m_socket->errorString();
-        return false;
-    }
-    m_socket->disconnectFromServer();
-    if (m_socket->state() != QLocalSocket::UnconnectedState)
-        m_socket->waitForDisconnected(kSocketWaitMs);
-    return true;
+    if (m_localServer)
+        m_localServer->close(); // removes the socket
 }
 
-// Reads one message: everything the later instance writes before it
-// disconnects, waiting at most one second. A later instance that disconnects
-// without writing has sent an empty message, which counts like any other.
+// Reads one message: everything the later instance writes up to its end
+// byte or until it disconnects, waiting at most one second; then
+// acknowledges it.
 void SingleApplication::receiveMessage()
 {
     QLocalSocket *socket = m_localServer->nextPendingConnection();
@@ -148,27 +126,23 @@ void SingleApplication::receiveMessage()
     QByteArray bytes;
     QElapsedTimer waited;
     waited.start();
-    bool ended = false;
-    while (true) {
+    while (!bytes.contains(kEnd)) {
         bytes += socket->readAll();
-        if (socket->state() != QLocalSocket::ConnectedState) {
-            bytes += socket->readAll();
-            ended = true;
+        if (bytes.contains(kEnd) || socket->state() != QLocalSocket::ConnectedState)
             break;
-        }
         const qint64 remaining = kSocketWaitMs - waited.elapsed();
         if (remaining <= 0 || !socket->waitForReadyRead(int(remaining))) {
-            ended = socket->state() != QLocalSocket::ConnectedState;
             bytes += socket->readAll();
             break;
         }
     }
-
-    if (ended || !bytes.isEmpty()) {
-        const qsizetype zero = bytes.indexOf('\0');
-        emit messageAvailable(QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero)));
+    const qsizetype end = bytes.indexOf(kEnd);
+    if (end >= 0) {
+        socket->write(QByteArray(1, kAck));
+        socket->waitForBytesWritten(kSocketWaitMs);
+        emit messageAvailable(QString::fromUtf8(bytes.left(end)));
     } else {
-        qCDebug(lcCore) << socket->errorString();
+        qCDebug(lcCore) << "A later instance sent no whole message:" << socket->errorString();
     }
     socket->disconnectFromServer();
     socket->deleteLater();

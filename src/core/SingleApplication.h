@@ -5,26 +5,39 @@
 #include <memory>
 
 class QLocalServer;
-class QSharedMemory;
-class QLocalSocket;
+class QLockFile;
 
 // The application object, which also keeps the client to one running
-// instance per user. A later start finds the first instance, hands it a short
-// text over a local socket and is expected to exit; the first instance emits
-// messageAvailable() for every text it receives.
+// instance per user. The first instance holds a lock file for its whole
+// life and listens on a user-private local server; a later start hands its
+// message to that server and exits once the first instance acknowledged
+// it. A first instance that is ending stops listening at once, so a start
+// at that moment waits for it to let go of the lock and becomes the next
+// instance; a lock left by a process that died is taken over.
 class SingleApplication : public QApplication
 {
     Q_OBJECT
 
 public:
+    enum class HandOver
+    {
+        Delivered,     // a running instance took the message: exit
+        FirstInstance, // this process is the instance now
+        NoAnswer,      // an instance holds the lock but neither answers nor ends
+    };
+
+    // How long a start waits for an ending instance to let go.
+    static constexpr int kTakeOverWaitMs = 20000;
+
     SingleApplication(int &argc, char **argv, const QString &uniqueKey);
     ~SingleApplication() override;
 
-    bool isRunning() const { return m_isRunning; }
-
-    // Delivers the message to the first instance. Returns false at once when
-    // this process is itself the first instance.
-    bool sendMessage(const QString &message);
+    // Hands the message to the running instance, or makes this process the
+    // first instance when none runs.
+    HandOver handOver(const QString &message);
+    // The instance is ending: later starts no longer reach it and wait to
+    // become the next instance.
+    void stopAcceptingInstances();
 
 signals:
     void messageAvailable(QString message);
@@ -33,17 +46,16 @@ private slots:
     void receiveMessage();
 
 private:
-    void runGuard();
-    bool connectToRunningInstance();
-    void claimInstanceMarker();
+    enum class Delivery
+    {
+        Taken,
+        NoInstance, // nobody listens: none runs, or it is ending
+    };
+
+    Delivery deliver(const QString &message);
     void startLocalServer();
 
-    bool m_isRunning = false;
     QString m_uniqueKey;
-    // One-byte segment whose existence marks the running first instance.
-    std::unique_ptr<QSharedMemory> m_sharedMemory;
+    std::unique_ptr<QLockFile> m_instanceLock;
     QLocalServer *m_localServer = nullptr;
-    // A later instance's connection to the first one, opened while checking
-    // that the first instance is alive and reused for the message.
-    QLocalSocket *m_socket = nullptr;
 };

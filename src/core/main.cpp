@@ -28,9 +28,10 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", platform.toLatin1());
 
     SingleApplication app(argc, argv, QStringLiteral("fvyz mlfztu yww montpz"));
-    if (app.isRunning()) {
-        app.sendMessage(QStringLiteral("message from other instance."));
-        return 0;
+    switch (app.handOver(QStringLiteral("message from other instance."))) {
+    case SingleApplication::HandOver::Delivered: return 0;
+    case SingleApplication::HandOver::NoAnswer: return 1;
+    case SingleApplication::HandOver::FirstInstance: break;
     }
 
     // The main window is the web side's: it starts first and shows the
@@ -54,9 +55,12 @@ int main(int argc, char *argv[])
         core->watchCompositorClipboard(compositorClipboard.get());
         compositorClipboard->start();
     }
-    // A second start shows the main window.
+    // A second start shows the main window; one during the end waits and
+    // becomes the next instance.
     QObject::connect(&app, &SingleApplication::messageAvailable, core.get(),
                      &CoreApp::showMainWindow);
+    QObject::connect(core.get(), &CoreApp::quitting, &app,
+                     &SingleApplication::stopAcceptingInstances);
     // Logout, shutdown or Ctrl-C: quit as the menu's "quit" does, without
     // the close question.
     TerminationWatcher termination;

@@ -27,8 +27,7 @@ public:
         m_process.start();
     }
     // A first instance quits normally when its input closes, and so removes
-    // its shared-memory segment; a segment of a killed one would outlive the
-    // test.
+    // its socket and lock.
     ~Child()
     {
         if (m_process.state() == QProcess::NotRunning)
@@ -103,6 +102,8 @@ private slots:
     void programQuitsCleanlyOnTerminationSignal_data();
     void programQuitsCleanlyOnTerminationSignal();
     void simultaneousStartsElectOneFirst();
+    void startDuringTheEndBecomesTheNextInstance();
+    void runtimeFolderHoldsOnlyTheSocketAndTheLock();
     void otherUsersMarksDoNotCount();
     void styleSheetReplacesSkinPlaceholder();
     void missingStyleSheetGivesEmptySheet();
@@ -229,6 +230,47 @@ void TestSingleApplication::simultaneousStartsElectOneFirst()
                 QCOMPARE(child->lines().value(1), QByteArray("sent"));
         }
     }
+}
+
+// An instance that began to end no longer takes messages: a start at that
+// moment waits for it to let go and becomes the next instance.
+void TestSingleApplication::startDuringTheEndBecomesTheNextInstance()
+{
+    qputenv("SINGLEAPP_END_MS", "1500");
+    Child first({kKey});
+    qunsetenv("SINGLEAPP_END_MS");
+    QVERIFY(first.waitForLine("first"));
+    first.process().closeWriteChannel(); // begins to end, slowly
+    QTest::qWait(300);
+
+    Child next({kKey, QStringLiteral("show")});
+    QVERIFY2(next.waitForLine("first", 15000), next.lines().join('|'));
+    QVERIFY(next.waitForError("waiting to take over"));
+    QVERIFY(first.process().waitForFinished(5000));
+    QVERIFY(!first.lines().contains(messageLine(QStringLiteral("show"))));
+
+    // And it is reachable in its turn.
+    Child later({kKey, QStringLiteral("hi")});
+    QVERIFY(later.process().waitForFinished(10000));
+    QCOMPARE(later.lines().value(1), QByteArray("sent"));
+    QVERIFY(next.waitForLine(messageLine(QStringLiteral("hi"))));
+}
+
+// The instance is marked by its socket and a lock file in the user's
+// runtime folder only: nothing that outlives a killed process elsewhere
+// (System V shared memory did, until the next reboot).
+void TestSingleApplication::runtimeFolderHoldsOnlyTheSocketAndTheLock()
+{
+    const QDir runtime(TestProfile::root() + QStringLiteral("/runtime"));
+    const QStringList before =
+        runtime.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    Child first({kKey});
+    QVERIFY(first.waitForLine("first"));
+    QStringList added = runtime.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : before)
+        added.removeAll(name);
+    added.sort();
+    QCOMPARE(added, (QStringList{kKey, kKey + QStringLiteral(".lock")}));
 }
 
 void TestSingleApplication::otherUsersMarksDoNotCount()
