@@ -105,6 +105,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void setStaysOnTop(bool onTop);
+
     struct NavigationState
     {
         bool forward = false;

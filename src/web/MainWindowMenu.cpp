@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 namespace {
 enum CloseMode
@@ -72,24 +73,31 @@ void MainWindow::st_showMainMenu()
 // click) changes nothing the second time.
 void MainWindow::bringToFront()
 {
-    if (!(windowFlags() & Qt::WindowStaysOnTopHint))
-        setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    setStaysOnTop(true);
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     activateWindow();
     show();
 }
 
-// On top only until the user turns to another window. A window hidden in
-// the meantime stays hidden.
+// On top only until the user turns to another window.
 bool MainWindow::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowDeactivate && (windowFlags() & Qt::WindowStaysOnTopHint)) {
-        const bool visible = isVisible();
-        setWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
-        if (visible)
-            QMainWindow::show(); // without taking the activation back
-    }
+    if (event->type() == QEvent::WindowDeactivate)
+        setStaysOnTop(false);
     return SMainWindow::event(event);
+}
+
+// QWidget::setWindowFlags() would destroy the native window and make a new
+// one, with a new id, shown again and given the focus: the flag is changed
+// on the window the desktop knows instead.
+void MainWindow::setStaysOnTop(bool onTop)
+{
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (flags == windowFlags())
+        return;
+    overrideWindowFlags(flags);
+    if (QWindow *window = windowHandle())
+        window->setFlags(flags);
 }
 
 void MainWindow::closeWindow()

@@ -706,11 +706,16 @@ void TestMainWindow::bringToFrontTwiceAndDeactivation()
     QTest::qWait(100); // both requests delivered
     QVERIFY(m_window->isVisible());
     QVERIFY(m_window->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(m_window->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    const WId id = m_window->winId();
 
+    // The same native window, no longer on top: never made anew.
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(m_window, &deactivate);
     QVERIFY(!(m_window->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(!(m_window->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
     QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->winId(), id);
 
     // A window hidden while on top stays hidden when it loses activation.
     m_window->bringToFront();
