@@ -6,6 +6,7 @@
 #include "ClipboardParser.h"
 #include "CoreLog.h"
 #include "MessageMgr.h"
+#include "RequesterWindow.h"
 #include "SMessageBox.h"
 #include "ServiceHost.h"
 #include "SettingDlg.h"
@@ -105,6 +106,8 @@ void CoreApp::onWebMessage(const IpcMessage &message)
     };
     if (m_loginPages->take(message))
         return;
+    // A dialog opened for the request comes above the window that asked.
+    m_request = message.fields;
     if (type == ToCore::kLoginRequested) {
         login();
     } else if (type == ToCore::kUserCentreRequested) {
@@ -128,6 +131,7 @@ void CoreApp::onWebMessage(const IpcMessage &message)
     } else {
         qCWarning(lcCore) << "The web side sent an unknown message:" << type;
     }
+    m_request = {};
 }
 
 // A web side that crashed or was killed takes its windows along: the main
@@ -210,6 +214,7 @@ void CoreApp::openSettings()
                 [this] { tellWebSide(ClientMessage::ToWeb::kSettingsChanged); });
     }
     SettingsStore::instance()->sync();
+    RequesterWindow::placeAbove(m_settingDlg.get(), m_request);
     m_settingDlg->setApplyEnabled(false);
     m_settingDlg->loadSettings();
     m_settingDlg->show();
@@ -221,6 +226,7 @@ void CoreApp::checkForUpdate()
 {
     auto *dialog = new CheckUpdateDialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    RequesterWindow::placeAbove(dialog, m_request);
     dialog->show();
     dialog->st_checkUpdate();
 }

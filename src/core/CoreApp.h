@@ -95,5 +95,7 @@ private:
     // The latest link copied for the search box without showing the
     // window: every new web side's main window gets it.
     QString m_searchBoxLink;
+    // The fields of the web side's request being handled.
+    QJsonObject m_request;
     UserData m_user;
 };

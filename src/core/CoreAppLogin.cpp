@@ -7,6 +7,7 @@
 #include "LoginDlg.h"
 #include "MessageMgr.h"
 #include "RememberedPassword.h"
+#include "RequesterWindow.h"
 #include "ServiceHost.h"
 #include "SettingsStore.h"
 #include "TrayIcon.h"
@@ -40,6 +41,7 @@ void CoreApp::login()
         return;
     }
     LoginDlg dialog(nullptr, m_loginPages);
+    RequesterWindow::placeAbove(&dialog, m_request);
     m_loginDlg = &dialog;
     const bool accepted = dialog.exec() == QDialog::Accepted;
     m_loginDlg = nullptr;

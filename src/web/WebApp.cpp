@@ -9,7 +9,9 @@
 #include "UserDataFields.h"
 #include "WebLog.h"
 
+#include <QApplication>
 #include <QSize>
+#include <QWindow>
 
 WebApp::WebApp(CoreLink *core, QObject *parent)
     : QObject(parent)
@@ -59,15 +61,20 @@ MainWindow *WebApp::ensureMainWindow()
     const auto forward = [this](QLatin1String type) {
         return [this, type] { m_core->send(type); };
     };
-    connect(window, &MainWindow::loginRequested, this, forward(ToCore::kLoginRequested));
-    connect(window, &MainWindow::changeUserRequested, this, forward(ToCore::kChangeUserRequested));
-    connect(window, &MainWindow::settingsRequested, this, forward(ToCore::kSettingsRequested));
-    connect(window, &MainWindow::updateCheckRequested, this,
-            forward(ToCore::kUpdateCheckRequested));
+    // Requests for a window of the core name the window that asked.
+    const auto ask = [this](QLatin1String type) {
+        return [this, type] { m_core->send(type, requesterFields()); };
+    };
+    connect(window, &MainWindow::loginRequested, this, ask(ToCore::kLoginRequested));
+    connect(window, &MainWindow::changeUserRequested, this, ask(ToCore::kChangeUserRequested));
+    connect(window, &MainWindow::settingsRequested, this, ask(ToCore::kSettingsRequested));
+    connect(window, &MainWindow::updateCheckRequested, this, ask(ToCore::kUpdateCheckRequested));
     connect(window, &MainWindow::quitRequested, this, forward(ToCore::kQuitClientRequested));
     connect(window, &MainWindow::userCentreQuit, this, forward(ToCore::kUserCentreQuit));
     connect(window, &MainWindow::userCentreRequested, this, [this](bool personalTab) {
-        m_core->send(ToCore::kUserCentreRequested, {{"personalTab", personalTab}});
+        QJsonObject fields = requesterFields();
+        fields.insert(QStringLiteral("personalTab"), personalTab);
+        m_core->send(ToCore::kUserCentreRequested, fields);
     });
     connect(window, &MainWindow::userCentreShown, this, [this](bool open) {
         m_core->send(ToCore::kUserCentreShown, {{"open", open}});
@@ -89,6 +96,20 @@ void WebApp::fillSearchBox(const QString &link, bool moveButton)
     }
     m_searchBoxLink.clear();
     ensureMainWindow()->fillSearchBox(link, moveButton);
+}
+
+// The active window of this side (the main window or one of its dialogs),
+// else the main window; only X11 lets the core use its id.
+QJsonObject WebApp::requesterFields() const
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    const QWidget *requester = QApplication::activeWindow();
+    if (!requester)
+        requester = m_mainWindow.get();
+    if (!requester || !requester->windowHandle())
+        return {};
+    return {{QStringLiteral("window"), QString::number(requester->winId())}};
 }
 
 void WebApp::showMainWindow()

@@ -2,6 +2,7 @@
 
 #include "UserData.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 
@@ -38,6 +39,7 @@ private:
     void onCoreMessage(const IpcMessage &message);
     void takeUser(const UserData &user);
     void fillSearchBox(const QString &link, bool moveButton);
+    QJsonObject requesterFields() const;
     // One link popup at a time: a new link loads into the popup that is
     // open.
     void showLink(const QString &link);

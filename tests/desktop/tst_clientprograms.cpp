@@ -53,6 +53,35 @@ QString waitForWindow(const QString &pattern)
     return found;
 }
 
+// The managed windows, bottom to top, as the window manager stacks them.
+QList<qulonglong> stackingOrder()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    xprop.waitForFinished(10000);
+    const QString ids =
+        QString::fromLatin1(xprop.readAllStandardOutput()).section(QLatin1Char('#'), 1);
+    QList<qulonglong> order;
+    for (const QString &id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        order << id.trimmed().toULongLong(nullptr, 16);
+    return order;
+}
+
+// Whether window `upper` (an id as xdotool prints it) is stacked above
+// `lower` and has the keyboard.
+bool aboveAndActive(const QString &upper, const QString &lower)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QList<qulonglong> order = stackingOrder();
+            return order.indexOf(upper.toULongLong()) > order.indexOf(lower.toULongLong())
+                   && order.contains(lower.toULongLong())
+                   && xdotool({QStringLiteral("getactivewindow")}) == upper;
+        },
+        5000);
+}
+
 bool windowShows(const QString &pattern)
 {
     return !waitForWindow(pattern).isEmpty();
@@ -320,6 +349,7 @@ void TestClientPrograms::pageAsksTheCoreForTheLogin()
     clickIn(mainWindow(), kPageLoginLink);
     const QString login = waitForWindow(QStringLiteral("^登录 - 瑞返宝$"));
     QVERIFY(!login.isEmpty());
+    QVERIFY(aboveAndActive(login, waitForWindow(kMainTitle)));
     QCOMPARE(xdotool({QStringLiteral("getwindowpid"), login}).toLongLong(), m_client->pid());
     QCOMPARE(xdotool({QStringLiteral("getwindowpid"), waitForWindow(kMainTitle)}).toLongLong(),
              m_client->webSidePid());
@@ -344,7 +374,10 @@ void TestClientPrograms::mainMenuOpensTheCoresDialogs()
     clickIn(mainWindow(), kMenuButton);
     QTest::qWait(300);
     keys(QStringList(entry, QStringLiteral("Down")) << QStringLiteral("Return"));
-    QVERIFY(windowShows(title));
+    const QString dialog = waitForWindow(title);
+    QVERIFY(!dialog.isEmpty());
+    // The core's dialog comes above the window that asked for it.
+    QVERIFY2(aboveAndActive(dialog, mainWindow()), qPrintable(m_client->log()));
     if (!request.isEmpty())
         QTRY_VERIFY_WITH_TIMEOUT(m_service->requestsTo(request) >= 1, kStartMs);
 }
