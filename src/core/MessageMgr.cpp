@@ -172,7 +172,18 @@ void MessageMgr::st_popupTimerOut()
     }
     m_queue.removeFirst();
     if (popup)
-        popup->showPopup(false);
+        show(popup);
+}
+
+void MessageMgr::show(MessagePopupEx *popup)
+{
+    m_onScreen.removeAll(nullptr);
+    while (m_onScreen.size() >= kMaxPopups) {
+        if (MessagePopupEx *oldest = m_onScreen.takeFirst())
+            oldest->closeWindow();
+    }
+    m_onScreen.append(popup);
+    popup->showPopup(false);
 }
 
 void MessageMgr::st_getPictureFinished(uint id, bool succeed, QPixmap pixmap)

@@ -7,12 +7,15 @@
 #include <QList>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
 
+class MessagePopupEx;
 class QTimer;
 
 // Fetches the logged-in user's messages from the service every five minutes
 // and shows them one at a time, one every ten seconds, in message popups. A
-// "notify" message's picture is downloaded before the message is shown.
+// "notify" message's picture is downloaded before the message is shown. At
+// most kMaxPopups are on screen: a new one closes the oldest.
 class MessageMgr : public QObject
 {
     Q_OBJECT
@@ -20,6 +23,7 @@ class MessageMgr : public QObject
 public:
     static constexpr int kDataIntervalMs = 300000;
     static constexpr int kPopupIntervalMs = 10000;
+    static constexpr int kMaxPopups = 3;
 
     explicit MessageMgr(QObject *parent = nullptr);
 
@@ -47,6 +51,7 @@ private slots:
 
 private:
     void requestMessages();
+    void show(MessagePopupEx *popup);
     void reset();
     // The message's address with the user's token added to its query.
     QString withToken(const QString &url) const;
@@ -57,6 +62,8 @@ private:
     uint m_messageRequest = 0;
     uint m_pictureRequest = 0;
     QList<UserMessage> m_queue;
+    // Oldest first; a popup deletes itself when it closes.
+    QList<QPointer<MessagePopupEx>> m_onScreen;
     int m_dataIntervalMs = kDataIntervalMs;
     int m_popupIntervalMs = kPopupIntervalMs;
     QString m_fallbackPicture;

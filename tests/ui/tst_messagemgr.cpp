@@ -127,6 +127,7 @@ private slots:
     void newLoginDiscardsTheQueue();
     void latePictureIsNotGivenToTheNextUser();
     void twoPollsQueueTheSameMessageTwice();
+    void popupsOnScreenAreBounded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -558,6 +559,29 @@ void TestMessageMgr::twoPollsQueueTheSameMessageTwice()
     QVERIFY(requestsFor(kMessagePath) >= 2);
     QCOMPARE(describe(manager.queue().at(1)), describe(manager.queue().at(0)));
     QCOMPARE(manager.queue().at(0).newsTitle, QStringLiteral("N1"));
+}
+
+// However many messages come, at most a few popups are on screen: each new
+// one closes the oldest, which is gone for good.
+void TestMessageMgr::popupsOnScreenAreBounded()
+{
+    QList<QByteArray> messages;
+    for (int i = 1; i <= 7; ++i)
+        messages << news(QByteArray("N") + QByteArray::number(i), "http://h/n.html");
+    m_server->setRoute(kMessagePath, json(envelope(int(messages.size()), messages)));
+    MessageMgr manager;
+    manager.setIntervals(kNoPollMs, 30);
+    manager.start(user(QStringLiteral("7"), QStringLiteral("ann"), QStringLiteral("tk-9")));
+    QTRY_COMPARE(m_shown.size(), 7);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QStringList onScreen;
+    for (const QPointer<MessagePopupEx> &popup : std::as_const(m_shown)) {
+        if (popup && popup->isVisible())
+            onScreen << title(popup)->text();
+    }
+    QCOMPARE(onScreen, (QStringList{"N5", "N6", "N7"}));
+    QCOMPARE(std::count(m_shown.cbegin(), m_shown.cend(), nullptr), 4); // deleted
 }
 
 QTEST_MAIN(TestMessageMgr)
