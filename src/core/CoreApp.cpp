@@ -58,6 +58,7 @@ CoreApp::CoreApp(WebSideLink *webSide, QObject *parent)
     connect(m_webSide, &WebSideLink::received, this, &CoreApp::onWebMessage, Qt::QueuedConnection);
     connect(m_webSide, &WebSideLink::ended, this, &CoreApp::onWebSideEnded);
     connect(m_webSide, &WebSideLink::unavailable, this, &CoreApp::showWebSideUnavailable);
+    connect(m_loginPages, &LoginPages::registered, this, &CoreApp::logInRegistered);
 
     connect(m_clipboardParser, &ClipboardParser::sl_ClipboardTextChanged, this,
             &CoreApp::onLinkCopied);

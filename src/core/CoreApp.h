@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class ClipboardParser;
@@ -74,6 +75,8 @@ private:
     void showWebSideUnavailable(const QString &why);
     void onLinkCopied(const QString &link);
     static IpcMessage searchBoxFill(const QString &link, bool moveButton);
+    void runLoginDialog(const std::function<void(LoginDlg *)> &whenShown);
+    void logInRegistered(const QString &user, const QString &password);
     void loggedIn(const UserData &user);
     void loggedOut();
     void takeBoundAccount(const UserData &bound);

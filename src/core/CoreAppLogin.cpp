@@ -35,6 +35,20 @@ void CoreApp::scheduleAutoLogin()
 
 void CoreApp::login()
 {
+    runLoginDialog({});
+}
+
+// An account registered after the login dialog was closed is logged in all
+// the same, by a login dialog of its own, as the closed one would have.
+void CoreApp::logInRegistered(const QString &user, const QString &password)
+{
+    if (m_loginDlg)
+        return; // the open dialog logs it in
+    runLoginDialog([user, password](LoginDlg *dialog) { dialog->logInRegistered(user, password); });
+}
+
+void CoreApp::runLoginDialog(const std::function<void(LoginDlg *)> &whenShown)
+{
     if (m_loginDlg) {
         m_loginDlg->raise();
         m_loginDlg->activateWindow();
@@ -42,6 +56,8 @@ void CoreApp::login()
     }
     LoginDlg dialog(nullptr, m_loginPages);
     RequesterWindow::placeAbove(&dialog, m_request);
+    if (whenShown)
+        QTimer::singleShot(0, &dialog, [&dialog, whenShown] { whenShown(&dialog); });
     m_loginDlg = &dialog;
     const bool accepted = dialog.exec() == QDialog::Accepted;
     m_loginDlg = nullptr;

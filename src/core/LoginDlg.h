@@ -27,6 +27,11 @@ public:
     ~LoginDlg() override;
 
     UserData userData() const { return m_user; }
+    // Logs in with a newly registered account, as if it had been typed.
+    void logInRegistered(const QString &user, const QString &password)
+    {
+        st_registFinished(user, password);
+    }
 
 private slots:
     void on_btn_login_clicked();

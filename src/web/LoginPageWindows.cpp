@@ -28,7 +28,13 @@ void LoginPageWindows::openProviderLogin(int provider, QSize size, QWidget *over
 
 void LoginPageWindows::openRegistration(QWidget *over)
 {
+    if (m_registration) {
+        m_registration->raise();
+        m_registration->activateWindow();
+        return;
+    }
     WebRegsiter dialog(over);
+    m_registration = &dialog;
     placeOverLogin(&dialog, over);
     connect(&dialog, &WebRegsiter::sl_RegistFinished, this, &LoginPages::registered);
     dialog.exec();

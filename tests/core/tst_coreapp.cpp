@@ -8,8 +8,10 @@
 #include "DialogDriver.h"
 #include "FakeWebSide.h"
 #include "LoginDlg.h"
+#include "RememberedPassword.h"
 #include "RunningDevService.h"
 #include "SMessageBox.h"
+#include "ServiceHost.h"
 #include "SettingDlg.h"
 #include "SettingsStore.h"
 #include "TestProfile.h"
@@ -81,6 +83,7 @@ private slots:
     void dialogRequests();
     void quitRequestLeavesTheTray();
     void providerPagesAnswerTheLoginDialog();
+    void registeredAfterTheLoginDialogClosed();
     void copiedLinks_data();
     void copiedLinks();
     void searchBoxLinkWaitsForTheNextMainWindow();
@@ -355,6 +358,29 @@ void TestCoreApp::providerPagesAnswerTheLoginDialog()
     });
     m_core->login();
     QCOMPARE(steps.last(), QStringLiteral("given back"));
+}
+
+// The registration page outlives the login dialog that opened it: the
+// account registered there is logged in and remembered all the same.
+void TestCoreApp::registeredAfterTheLoginDialogClosed()
+{
+    SettingsStore::instance()->setSavePassword(true);
+    whenModal<LoginDlg>(m_scope.get(), [&](LoginDlg *dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("registerBtn")),
+                          Qt::LeftButton);
+        dialog->reject();
+    });
+    m_core->login();
+    QVERIFY(m_core->user().username.isEmpty());
+    QCOMPARE(m_webSide.sent.last().type, ToWeb::kShowRegistration);
+
+    m_webSide.receive(ToCore::kRegistered, {{"user", "newbie"}, {"password", "newbie123"}});
+    m_webSide.receive(ToCore::kRegistrationClosed);
+    QTRY_COMPARE_WITH_TIMEOUT(m_core->user().username, QStringLiteral("newbie"), 10000);
+    QVERIFY(!m_core->user().token.isEmpty());
+    QString remembered, password;
+    RememberedPassword(ServiceHost::authority()).load(remembered, password);
+    QCOMPARE(remembered, QStringLiteral("newbie"));
 }
 
 void TestCoreApp::copiedLinks_data()

@@ -283,13 +283,20 @@ void TestWebApp::providerLoginPage()
 void TestWebApp::registrationPage()
 {
     bool shown = false;
+    int pages = 0;
     whenModal<WebRegsiter>(m_scope.get(), [&](WebRegsiter *page) {
         shown = page->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        // Asked for again while open: the same page, no second one.
+        m_core.receive(ToWeb::kShowRegistration);
+        QTest::qWait(200);
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            pages += qobject_cast<WebRegsiter *>(widget) && widget->isVisible() ? 1 : 0;
         page->close();
     });
     m_core.receive(ToWeb::kShowRegistration);
     QTRY_VERIFY(shown);
     QTRY_COMPARE(m_core.sentTypes(), QStringList{ToCore::kRegistrationClosed});
+    QCOMPARE(pages, 1);
 }
 
 // The core's settings dialog wrote the file.
