@@ -123,7 +123,7 @@ constexpr QPoint kPageLoginLink{705, 157};
 class ClientProgram
 {
 public:
-    ClientProgram()
+    explicit ClientProgram(const QString &program = QStringLiteral(REBATO_PROGRAM))
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(
@@ -136,7 +136,7 @@ public:
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&m_process, &QProcess::readyRead, &m_process,
                          [this] { m_log += QString::fromUtf8(m_process.readAll()); });
-        m_process.start(QStringLiteral(REBATO_PROGRAM), QStringList());
+        m_process.start(program, QStringList());
     }
 
     ~ClientProgram()
@@ -225,6 +225,9 @@ private slots:
     void secondStartShowsTheMainWindow();
     void webSideComesAndGoes();
     void noWebSideOutlivesTheCore();
+    void webSideThatCannotStartIsToldOnce();
+    void secondStartDuringTheIdleEndShowsTheWindow();
+    void startWhileTheCoreEndsLeavesAClientRunning();
 
 private:
     // Writes options into the profile's settings file before the start.
@@ -448,6 +451,79 @@ void TestClientPrograms::noWebSideOutlivesTheCore()
     m_client->process().terminate();
     QVERIFY(m_client->process().waitForFinished(20000));
     QCOMPARE(m_client->process().exitCode(), 0);
+}
+
+// A broken install: the web side ends at once, every time. The core tries
+// a few times, then says so in a window of its own, and goes on hearing
+// copies.
+void TestClientPrograms::webSideThatCannotStartIsToldOnce()
+{
+    const QString folder = TestProfile::root() + QStringLiteral("/broken-install");
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(QStringLiteral(REBATO_PROGRAM), folder + QStringLiteral("/rebato")));
+    QFile web(folder + QStringLiteral("/rebato-web"));
+    QVERIFY(web.open(QIODevice::WriteOnly));
+    web.write("#!/bin/sh\nexit 1\n");
+    web.close();
+    web.setPermissions(web.permissions() | QFileDevice::ExeOwner);
+
+    m_client = std::make_unique<ClientProgram>(folder + QStringLiteral("/rebato"));
+    const QString box = waitForWindow(QStringLiteral("^无法显示页面 - 瑞返宝$"));
+    QVERIFY(!box.isEmpty());
+    QCOMPARE(xdotool({QStringLiteral("getwindowpid"), box}).toLongLong(), m_client->pid());
+    QCOMPARE(m_client->count(QStringLiteral("could not start")), 4);
+    QVERIFY(m_client->log().contains(QStringLiteral("Giving up the web side")));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://item.taobao.com/item.htm?id=31"));
+    QVERIFY(m_client->waitFor(QStringLiteral("link recognised")));
+    QTest::qWait(1000);
+    QCOMPARE(m_client->process().state(), QProcess::Running);
+    QCOMPARE(m_client->count(QStringLiteral("could not start")), 4); // no more tries
+    QCOMPARE(visibleWindows(QStringLiteral("^无法显示页面 - 瑞返宝$")).size(), 1);
+}
+
+// The web side sleeps through its idle end; a second start meanwhile shows
+// the main window all the same.
+void TestClientPrograms::secondStartDuringTheIdleEndShowsTheWindow()
+{
+    setOptions({{"WebIdleExitSeconds", 2}});
+    QVERIFY(start());
+    QVERIFY(closeToTray());
+    const qint64 web = m_client->webSidePid();
+    QVERIFY(web > 0);
+    QTest::qWait(500); // its report that nothing shows has gone out
+    QVERIFY(::kill(pid_t(web), SIGSTOP) == 0);
+    QVERIFY(m_client->waitFor(QStringLiteral("No web window shown for 2 s")));
+
+    QProcess second;
+    second.start(QStringLiteral(REBATO_PROGRAM), QStringList());
+    QVERIFY(second.waitForFinished(kStartMs));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(::kill(pid_t(web), SIGCONT) == 0);
+    QVERIFY(windowShows(kMainTitle));
+    QTest::qWait(3000); // longer than the idle time: it stays
+    QVERIFY(!visibleWindows(kMainTitle).isEmpty());
+}
+
+// Started while the running client ends (its web side hangs, so the end
+// takes a while): the new start waits and becomes the next client.
+void TestClientPrograms::startWhileTheCoreEndsLeavesAClientRunning()
+{
+    QVERIFY(start());
+    const qint64 web = m_client->webSidePid();
+    QVERIFY(web > 0);
+    QVERIFY(::kill(pid_t(web), SIGSTOP) == 0);
+    m_client->process().terminate();
+    QTest::qWait(500);
+
+    ClientProgram next;
+    QVERIFY(m_client->process().waitForFinished(20000));
+    QVERIFY(next.waitFor(QStringLiteral("waiting to take over")));
+    QVERIFY(next.waitFor(QStringLiteral("tabs loaded")));
+    QVERIFY(windowShows(kMainTitle));
+    QCOMPARE(next.process().state(), QProcess::Running);
+    QVERIFY(!processExists(web));
 }
 
 QTEST_MAIN(TestClientPrograms)
