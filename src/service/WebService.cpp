@@ -163,21 +163,38 @@ void WebService::st_replyFinished(QNetworkReply *reply)
     if (request.timer)
         request.timer->deleteLater();
 
+    // The result goes out once this handler has returned: a receiver may
+    // run an event loop of its own (a message box), in which the reply,
+    // still in use by the network code that called this handler, would be
+    // deleted.
+    const RequestType type = request.type;
     if (reply->error() != QNetworkReply::NoError) {
         qCDebug(lcService) << "Request" << id << "failed:" << reply->errorString();
-        if (isConnectionFailure(reply->error()))
-            emit requestUnreachable(id);
-        emitFailure(id, request.type);
+        const bool unreachable = isConnectionFailure(reply->error());
+        QMetaObject::invokeMethod(
+            this,
+            [this, id, type, unreachable] {
+                if (unreachable)
+                    emit requestUnreachable(id);
+                emitFailure(id, type);
+            },
+            Qt::QueuedConnection);
         return;
     }
     const QByteArray body = reply->readAll();
-    if (request.type != DownloadFile && request.type != Picture)
+    if (type != DownloadFile && type != Picture)
         qCDebug(lcService) << "Reply" << id << body.left(kLoggedBodyLength);
-    emitSuccess(id, request.type, reply, body);
+    // A relative Location is resolved against the address that sent it.
+    const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    const QUrl redirection =
+        target.isValid() && !target.isEmpty() ? reply->url().resolved(target) : QUrl();
+    QMetaObject::invokeMethod(
+        this, [this, id, type, body, redirection] { emitSuccess(id, type, body, redirection); },
+        Qt::QueuedConnection);
 }
 
-void WebService::emitSuccess(uint id, RequestType type, QNetworkReply *reply,
-                             const QByteArray &body)
+void WebService::emitSuccess(uint id, RequestType type, const QByteArray &body,
+                             const QUrl &redirection)
 {
     switch (type) {
     case Picture: {
@@ -188,16 +205,12 @@ void WebService::emitSuccess(uint id, RequestType type, QNetworkReply *reply,
     }
     case UserInfo: emit getUserInfoFinished(id, true, body); break;
     case UpdateInfo: emit getUpdateInfoFinished(id, true, body); break;
-    case DownloadFile: {
-        const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-        if (body.isEmpty() && target.isValid() && !target.isEmpty()) {
-            // A relative Location is resolved against the address that sent it.
-            emit sl_redirectionTarget(id, reply->url().resolved(target).toString());
-        } else {
+    case DownloadFile:
+        if (body.isEmpty() && !redirection.isEmpty())
+            emit sl_redirectionTarget(id, redirection.toString());
+        else
             emit downloadFileFinished(id, true, body);
-        }
         break;
-    }
     case MessageInfo: emit sl_getMessageInfoFinished(id, true, body); break;
     case Visit: break;
     }

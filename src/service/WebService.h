@@ -87,7 +87,7 @@ private:
 
     uint sendRequest(const QNetworkRequest &request, RequestType type);
     void emitFailure(uint id, RequestType type);
-    void emitSuccess(uint id, RequestType type, QNetworkReply *reply, const QByteArray &body);
+    void emitSuccess(uint id, RequestType type, const QByteArray &body, const QUrl &redirection);
 
     QNetworkAccessManager *m_manager;
     QHash<uint, PendingRequest> m_pending;

@@ -154,6 +154,8 @@ private slots:
     void identifiersNeverRepeat();
     void oversizedRepliesFail_data() { addKindColumn(); }
     void oversizedRepliesFail();
+    void receiverRunningAnEventLoop_data() { addKindColumn(); }
+    void receiverRunningAnEventLoop();
 
 private:
     void expectOneFinish(const QString &kind, uint id, bool succeed, Event &event);
@@ -208,6 +210,45 @@ void TestWebService::succeedsPerKind()
         QCOMPARE(event.pixmap.size(), QSize(12, 7));
     else
         QCOMPARE(event.data, body);
+}
+
+// A receiver that opens a modal dialog runs an event loop inside the
+// signal, and deferred deletions with it (Qt 6.8 runs those of an outer
+// loop there): the reply must not be freed under Qt's network code then.
+void TestWebService::receiverRunningAnEventLoop()
+{
+    QFETCH(QString, kind);
+    QObject scope;
+    const auto modalLoop = [] {
+        QEventLoop loop;
+        QTimer::singleShot(30, &loop, &QEventLoop::quit);
+        loop.exec();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    WebService *service = WebService::instance();
+    connect(service, &WebService::getPictureFinished, &scope, modalLoop);
+    connect(service, &WebService::getUserInfoFinished, &scope, modalLoop);
+    connect(service, &WebService::getUpdateInfoFinished, &scope, modalLoop);
+    connect(service, &WebService::downloadFileFinished, &scope, modalLoop);
+    connect(service, &WebService::sl_getMessageInfoFinished, &scope, modalLoop);
+    connect(service, &WebService::requestUnreachable, &scope, modalLoop);
+
+    const QByteArray body =
+        kind == QLatin1String("picture") ? pngBytes(4, 4, Qt::blue) : QByteArray("{\"a\":1}");
+    m_server->setRoute(routeOf(kind), HttpResponse::text(body, "application/octet-stream"));
+    Event event;
+    expectOneFinish(kind, issue(kind, *m_server, routeOf(kind)), true, event);
+
+    // And one that fails.
+    HttpResponse error = HttpResponse::text("{\"result\":\"error\"}", "application/json");
+    error.status = 500;
+    m_server->setRoute(routeOf(kind), error);
+    const uint failing = issue(kind, *m_server, routeOf(kind));
+    if (kind != QLatin1String("visit")) {
+        QTRY_COMPARE(m_log->of(failing).size(), 1);
+        QVERIFY(!m_log->of(failing).first().succeed);
+    }
+    QTest::qWait(100);
 }
 
 void TestWebService::httpErrorFails()
