@@ -9,6 +9,12 @@
 #include <QLocalSocket>
 #include <QLockFile>
 
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr int kSocketWaitMs = 1000;
@@ -32,6 +38,28 @@ SingleApplication::~SingleApplication()
 {
     stopAcceptingInstances();
     // The lock file goes with m_instanceLock.
+}
+
+bool SingleApplication::instanceListens(const QString &uniqueKey)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(InstanceNames::serverName(uniqueKey));
+    sockaddr_un address{};
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return true;
+    address.sun_family = AF_UNIX;
+    memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return true;
+    const bool listens =
+        ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(probe);
+    return listens;
+#else
+    Q_UNUSED(uniqueKey);
+    return true;
+#endif
 }
 
 SingleApplication::HandOver SingleApplication::handOver(const QString &message)

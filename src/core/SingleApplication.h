@@ -32,6 +32,10 @@ public:
     SingleApplication(int &argc, char **argv, const QString &uniqueKey);
     ~SingleApplication() override;
 
+    // Whether an instance listens, asked before the application object
+    // exists; true where that cannot be told so early.
+    static bool instanceListens(const QString &uniqueKey);
+
     // Hands the message to the running instance, or makes this process the
     // first instance when none runs.
     HandOver handOver(const QString &message);

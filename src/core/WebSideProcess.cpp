@@ -70,8 +70,21 @@ bool isRequest(const IpcMessage &message)
 
 } // namespace
 
+QString WebSideProcess::newServerName()
+{
+    return QStringLiteral("%1/%2%3-%4")
+        .arg(InstanceNames::runtimeFolder(), kServerPrefix)
+        .arg(QCoreApplication::applicationPid())
+        .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+}
+
+QStringList WebSideProcess::connectArguments(const QString &serverName)
+{
+    return {WebSideArguments::kCore, serverName};
+}
+
 WebSideProcess::WebSideProcess(const QString &program, const QStringList &arguments,
-                               QObject *parent)
+                               const QString &serverName, QObject *parent)
     : WebSideLink(parent)
     , m_program(program)
     , m_arguments(arguments)
@@ -94,25 +107,17 @@ WebSideProcess::WebSideProcess(const QString &program, const QStringList &argume
     m_restartTimer->setSingleShot(true);
     connect(m_restartTimer, &QTimer::timeout, this, &WebSideProcess::launch);
 
-    const QString folder = InstanceNames::runtimeFolder();
-    removeServersOfEndedCores(folder);
+    removeServersOfEndedCores(InstanceNames::runtimeFolder());
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = QStringLiteral("%1/%2%3-%4")
-                             .arg(folder, kServerPrefix)
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
-    if (!m_server->listen(name))
+    if (!m_server->listen(serverName))
         qCWarning(lcIpc) << "Cannot listen for the web side:" << m_server->errorString();
     connect(m_server, &QLocalServer::newConnection, this, &WebSideProcess::acceptConnection);
 
-    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-    connect(&m_process, &QProcess::finished, this, &WebSideProcess::onProcessFinished);
-    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
+    connect(&m_process, &ChildProcess::finished, this, &WebSideProcess::onProcessFinished);
+    connect(&m_process, &ChildProcess::failedToStart, this, [this](const QString &why) {
         m_state = State::Stopped;
         m_helloTimer->stop();
-        startFailed(QStringLiteral("cannot run %1: %2").arg(m_program, m_process.errorString()));
+        startFailed(why);
     });
 }
 
@@ -157,14 +162,28 @@ void WebSideProcess::launch()
     if (m_state != State::Stopped)
         return;
     qCInfo(lcIpc) << "Starting the web side";
+    beginStart();
+    m_process.start(m_program, m_arguments + m_extraArguments + connectArguments(serverName()));
+}
+
+bool WebSideProcess::adopt(qint64 pid, const QStringList &extraArguments)
+{
+    if (m_state != State::Stopped || !m_process.adopt(pid))
+        return false;
+    m_extraArguments = extraArguments;
+    qCInfo(lcIpc) << "The web side started early";
+    beginStart();
+    return true;
+}
+
+void WebSideProcess::beginStart()
+{
     m_state = State::Starting;
     m_endAsked = false;
     m_windowsVisible = false;
     m_sent = m_handled = 0;
     m_failure.clear();
     m_helloTimer->start();
-    m_process.start(m_program, m_arguments + m_extraArguments
-                                   + QStringList{WebSideArguments::kCore, serverName()});
 }
 
 void WebSideProcess::send(const IpcMessage &message)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ChildProcess.h"
 #include "WebSideLink.h"
 
 #include <QList>
-#include <QProcess>
 #include <QStringList>
 
 class IpcChannel;
@@ -43,10 +43,17 @@ public:
     // How long a web side whose connection ended has to end by itself.
     static constexpr int kOrphanKillMs = 3000;
 
-    WebSideProcess(const QString &program, const QStringList &arguments, QObject *parent = nullptr);
+    // `serverName`: where it listens for the web side (newServerName()).
+    WebSideProcess(const QString &program, const QStringList &arguments,
+                   const QString &serverName = newServerName(), QObject *parent = nullptr);
     ~WebSideProcess() override;
 
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // A path in the user's runtime folder, new for each call.
+    static QString newServerName();
+    // The command line of a web side connecting to `serverName`.
+    static QStringList connectArguments(const QString &serverName);
+
+    bool isRunning() const { return m_process.isRunning(); }
     bool isReady() const override { return m_state == State::Ready; }
     bool isAvailable() const override { return !m_givenUp; }
     qint64 processId() const { return m_process.processId(); }
@@ -61,6 +68,10 @@ public:
     void start() override;
     // Starts it with these arguments added, for this start and its retries.
     void start(const QStringList &extraArguments);
+    // Takes on a web side that was spawned with connectArguments() of this
+    // object's server and `extraArguments` before the application object
+    // existed; a failed start is tried again with the same arguments.
+    bool adopt(qint64 pid, const QStringList &extraArguments);
     // Sends the message once the web side is ready, starting it if needed.
     void send(const IpcMessage &message) override;
     using WebSideLink::send;
@@ -83,6 +94,7 @@ private:
     };
 
     void launch();
+    void beginStart();
     void acceptConnection();
     void onMessage(const IpcMessage &message);
     void onHello(const IpcMessage &hello);
@@ -103,7 +115,7 @@ private:
     QString m_program;
     QStringList m_arguments;
     QStringList m_extraArguments;
-    QProcess m_process;
+    ChildProcess m_process;
     QLocalServer *m_server;
     IpcChannel *m_channel = nullptr;
     State m_state = State::Stopped;

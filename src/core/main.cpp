@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "ClipboardWatchChoice.h"
 #include "CoreApp.h"
 #include "DataControlClipboard.h"
@@ -8,9 +9,26 @@
 #include "WebSideArguments.h"
 #include "WebSideProcess.h"
 
+#include <QFileInfo>
 #include <QIcon>
 
 #include <memory>
+
+namespace {
+
+const QString kInstanceKey = QStringLiteral("fvyz mlfztu yww montpz");
+
+// "rebato-web" beside this program, found before the application object
+// exists.
+QString webSideProgram()
+{
+    QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (self.isEmpty())
+        return QString();
+    return QFileInfo(self).absolutePath() + QStringLiteral("/rebato-web");
+}
+
+} // namespace
 
 // The client's core: the tray, the clipboard and the login state. The
 // service's pages are shown by "rebato-web" beside this program, started
@@ -27,19 +45,42 @@ int main(int argc, char *argv[])
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform.toLatin1());
 
-    SingleApplication app(argc, argv, QStringLiteral("fvyz mlfztu yww montpz"));
-    switch (app.handOver(QStringLiteral("message from other instance."))) {
-    case SingleApplication::HandOver::Delivered: return 0;
-    case SingleApplication::HandOver::NoAnswer: return 1;
-    case SingleApplication::HandOver::FirstInstance: break;
+    // The main window is the web side's: unless an instance already runs,
+    // it starts first thing and shows the window by itself while the core
+    // sets itself up (nobody is logged in yet). It inherits the platform
+    // chosen above; one the user named on the command line is passed on.
+    const QString program = webSideProgram();
+    const QString serverName = WebSideProcess::newServerName();
+    const QStringList earlyPlatform =
+        session.chosenPlatform.isEmpty() || !platform.isEmpty()
+            ? QStringList()
+            : QStringList{QStringLiteral("-platform"), session.chosenPlatform};
+    const QStringList showMainWindow{WebSideArguments::kShowMainWindow};
+    qint64 earlyWebSide = -1;
+    if (!program.isEmpty() && !SingleApplication::instanceListens(kInstanceKey))
+        earlyWebSide = ChildProcess::spawn(
+            program, earlyPlatform + showMainWindow + WebSideProcess::connectArguments(serverName),
+            nullptr);
+
+    SingleApplication app(argc, argv, kInstanceKey);
+    const SingleApplication::HandOver handOver =
+        app.handOver(QStringLiteral("message from other instance."));
+    if (handOver != SingleApplication::HandOver::FirstInstance) {
+        ChildProcess unneeded;
+        if (unneeded.adopt(earlyWebSide)) {
+            unneeded.terminate();
+            unneeded.waitForFinished(5000);
+        }
+        return handOver == SingleApplication::HandOver::Delivered ? 0 : 1;
     }
 
-    // The main window is the web side's: it starts first and shows the
-    // window by itself, while the core sets itself up (nobody is logged in
-    // yet). It shows its windows on the platform Qt chose here.
-    WebSideProcess webSide(QCoreApplication::applicationDirPath() + QStringLiteral("/rebato-web"),
-                           {QStringLiteral("-platform"), QGuiApplication::platformName()});
-    webSide.start({QString(WebSideArguments::kShowMainWindow)});
+    // Later web sides show their windows on the platform Qt chose here.
+    WebSideProcess webSide(
+        program.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/rebato-web")
+                          : program,
+        {QStringLiteral("-platform"), QGuiApplication::platformName()}, serverName);
+    if (!webSide.adopt(earlyWebSide, showMainWindow))
+        webSide.start(showMainWindow);
     webSide.setIdleExitSeconds(SettingsStore::instance()->webIdleExitSeconds());
 
     // A tray program: closing its last window does not end it.

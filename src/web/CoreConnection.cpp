@@ -7,21 +7,38 @@
 #include "WindowWatch.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLocalSocket>
+#include <QThread>
+
+namespace {
+constexpr qint64 kConnectWaitMs = 5000;
+constexpr unsigned long kRetryMs = 10;
+} // namespace
 
 CoreConnection::CoreConnection(QObject *parent)
     : CoreLink(parent)
 {
 }
 
+// A web side started at the core's very start may come before the core
+// listens: it tries again until the time is up.
 bool CoreConnection::connectTo(const QString &serverName)
 {
     auto *socket = new QLocalSocket;
-    socket->connectToServer(serverName);
-    if (!socket->waitForConnected(5000)) {
-        qCWarning(lcIpc) << "No core at" << serverName << ":" << socket->errorString();
-        delete socket;
-        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (true) {
+        socket->connectToServer(serverName);
+        if (socket->waitForConnected(int(qMax<qint64>(kConnectWaitMs - waited.elapsed(), 0))))
+            break;
+        if (waited.elapsed() >= kConnectWaitMs) {
+            qCWarning(lcIpc) << "No core at" << serverName << ":" << socket->errorString();
+            delete socket;
+            return false;
+        }
+        socket->abort();
+        QThread::msleep(kRetryMs);
     }
     m_channel = new IpcChannel(socket, this);
     connect(m_channel, &IpcChannel::received, this, &CoreConnection::onMessage);

@@ -299,6 +299,8 @@ void TestClientPrograms::autoLoginThenLinkPopupSearchesWithTheToken()
     setOptions(
         {{"ID", "demo"}, {"PassWord", "demo123"}, {"SavePassWord", true}, {"AutoLogin", true}});
     QVERIFY(start());
+    // The web side started before the core set itself up.
+    QVERIFY(m_client->log().contains(QStringLiteral("The web side started early")));
     // The core logs in; the web side reloads its five tabs with the token.
     const auto tokenedTabs = [this] {
         int count = 0;
