@@ -211,6 +211,12 @@ void WebSideProcess::sendNow(const IpcMessage &message)
     m_channel->send(message);
 }
 
+void WebSideProcess::greetAndFlush()
+{
+    m_waiting = greeting() + m_waiting;
+    flushWaiting();
+}
+
 void WebSideProcess::flushWaiting()
 {
     for (const IpcMessage &message : std::exchange(m_waiting, {}))
@@ -289,7 +295,9 @@ void WebSideProcess::onMessage(const IpcMessage &message)
         qCInfo(lcIpc) << "The web side stays: it has a window to show";
         m_state = State::Ready;
         m_endAsked = false;
-        flushWaiting();
+        // What changed while it was ending went to no one: it is greeted
+        // again with the whole state.
+        greetAndFlush();
         armIdleClock();
     } else {
         emit received(message);
@@ -312,8 +320,7 @@ void WebSideProcess::onHello(const IpcMessage &hello)
     m_helloTimer->stop();
     m_failedStarts = 0;
     m_state = State::Ready;
-    m_waiting = greeting() + m_waiting;
-    flushWaiting();
+    greetAndFlush();
     emit ready();
 }
 

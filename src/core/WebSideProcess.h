@@ -105,6 +105,8 @@ private:
     void giveUp();
     void sendNow(const IpcMessage &message);
     void flushWaiting();
+    // The greeting, then what waits.
+    void greetAndFlush();
     void armIdleClock();
     void endWhenIdle();
     void dropChannel();

@@ -48,13 +48,18 @@ int main(int argc, char *argv[])
     app.setWindowIcon(QIcon(QStringLiteral(":/res/windowIcon.png")));
     app.setStyleSheet(loadSkinStyleSheet(QCoreApplication::applicationDirPath()));
 
+    // At the client's start the main window shows first, while the core
+    // may still be setting itself up; the connection follows. Nothing is
+    // sent to the core before the hello.
     CoreConnection core;
-    if (!core.connectTo(coreServer))
-        return 1;
-    WindowWatch windowWatch(&core);
     auto web = std::make_unique<WebApp>(&core);
     if (app.arguments().contains(WebSideArguments::kShowMainWindow))
         web->showMainWindow();
+    if (!core.connectTo(coreServer)) {
+        destroyWindows(std::move(web));
+        return 1;
+    }
+    WindowWatch windowWatch(&core);
     // The core ends this side with "quit"; a signal ends it cleanly too,
     // without asking the windows.
     TerminationWatcher termination;

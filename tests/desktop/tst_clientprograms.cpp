@@ -44,13 +44,13 @@ QStringList visibleWindows(const QString &pattern)
 QString waitForWindow(const QString &pattern)
 {
     QString found;
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] {
             found = visibleWindows(pattern).value(0);
             return !found.isEmpty();
         },
         kStartMs);
-    return found;
+    return shown ? found : QString();
 }
 
 // The managed windows, bottom to top, as the window manager stacks them.

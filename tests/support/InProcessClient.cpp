@@ -19,6 +19,7 @@ InProcessClient::~InProcessClient()
 
 MainWindow *InProcessClient::mainWindow()
 {
-    QTest::qWaitFor([this] { return m_web->mainWindow() != nullptr; }, 10000);
-    return m_web->mainWindow();
+    return QTest::qWaitFor([this] { return m_web->mainWindow() != nullptr; }, 10000)
+               ? m_web->mainWindow()
+               : nullptr;
 }

@@ -105,9 +105,9 @@ void TestWebApp::cleanup()
 MainWindow *TestWebApp::showMainWindow()
 {
     m_core.receive(ToWeb::kShowMainWindow);
-    QTest::qWaitFor([this] { return m_web->mainWindow() && m_web->mainWindow()->isVisible(); },
-                    10000);
-    return m_web->mainWindow();
+    const bool shown = QTest::qWaitFor(
+        [this] { return m_web->mainWindow() && m_web->mainWindow()->isVisible(); }, 10000);
+    return shown ? m_web->mainWindow() : nullptr;
 }
 
 int TestWebApp::tabRequests(const QString &token) const
@@ -266,9 +266,10 @@ void TestWebApp::providerLoginPage()
         size = page->size();
         onTop = page->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         // Open until the provider's page was asked for.
-        QTest::qWaitFor(
-            [this] { return m_service->requestsTo(QStringLiteral("/qqloginurl.html")) > 0; },
-            30000);
+        if (!QTest::qWaitFor(
+                [this] { return m_service->requestsTo(QStringLiteral("/qqloginurl.html")) > 0; },
+                30000))
+            qWarning("The provider's page was never asked for");
         page->close();
     });
     m_core.receive(ToWeb::kShowProviderLogin, {{"provider", 0}, {"width", 570}, {"height", 400}});
