@@ -43,11 +43,11 @@ CoreApp::CoreApp(WebSideLink *webSide, QObject *parent)
 {
     createTrayIcon();
 
-    // Every web side starts from the core's state; messages are handled
+    // Every web side starts from the core's state: the user, the settings
+    // (read again after the hello, so that a change saved while it started
+    // is not missed) and the latest search-box link. Messages are handled
     // from the event loop, never inside the link's own reading, because
     // some of them open dialogs with event loops of their own.
-    // The settings are read again after the hello: a change saved while
-    // the web side started would be missed otherwise.
     m_webSide->setGreeting([this] {
         QList<IpcMessage> greeting{{ClientMessage::ToWeb::kUser, UserDataFields::toFields(m_user)},
                                    {ClientMessage::ToWeb::kSettingsChanged, {}}};

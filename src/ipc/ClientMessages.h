@@ -21,8 +21,8 @@ inline constexpr QLatin1String kWindows{"windows"};
 // came up, or a request came before the end.
 inline constexpr QLatin1String kEndRefused{"endRefused"};
 // The requests for a window of the core (the login dialog, the settings,
-// the update check, a change of user, the user centre, which may need the
-// login) carry "window": the native id of the window that asked, as text,
+// the update check, a change of user, the user centre and its quit, which
+// may need the login) carry "window": the native id of the window that asked, as text,
 // where the platform lets the core use it (X11); the core's window comes
 // above it.
 // The user asked for the login dialog.

@@ -58,9 +58,6 @@ MainWindow *WebApp::ensureMainWindow()
         window->setUser(m_user);
     if (!m_searchBoxLink.isEmpty())
         window->fillSearchBox(std::exchange(m_searchBoxLink, {}), false);
-    const auto forward = [this](QLatin1String type) {
-        return [this, type] { m_core->send(type); };
-    };
     // Requests for a window of the core name the window that asked.
     const auto ask = [this](QLatin1String type) {
         return [this, type] { m_core->send(type, requesterFields()); };
@@ -69,8 +66,9 @@ MainWindow *WebApp::ensureMainWindow()
     connect(window, &MainWindow::changeUserRequested, this, ask(ToCore::kChangeUserRequested));
     connect(window, &MainWindow::settingsRequested, this, ask(ToCore::kSettingsRequested));
     connect(window, &MainWindow::updateCheckRequested, this, ask(ToCore::kUpdateCheckRequested));
-    connect(window, &MainWindow::quitRequested, this, forward(ToCore::kQuitClientRequested));
-    connect(window, &MainWindow::userCentreQuit, this, forward(ToCore::kUserCentreQuit));
+    connect(window, &MainWindow::quitRequested, this,
+            [this] { m_core->send(ToCore::kQuitClientRequested); });
+    connect(window, &MainWindow::userCentreQuit, this, ask(ToCore::kUserCentreQuit));
     connect(window, &MainWindow::userCentreRequested, this, [this](bool personalTab) {
         QJsonObject fields = requesterFields();
         fields.insert(QStringLiteral("personalTab"), personalTab);
