@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRasterWindow>
 #include <QSettings>
 #include <QtTest>
 
@@ -225,6 +226,7 @@ private slots:
     void secondStartShowsTheMainWindow();
     void webSideComesAndGoes();
     void noWebSideOutlivesTheCore();
+    void mainWindowLeavesTheTopAndTheFocusToTheUser();
     void webSideThatCannotStartIsToldOnce();
     void secondStartDuringTheIdleEndShowsTheWindow();
     void startWhileTheCoreEndsLeavesAClientRunning();
@@ -453,6 +455,35 @@ void TestClientPrograms::noWebSideOutlivesTheCore()
     m_client->process().terminate();
     QVERIFY(m_client->process().waitForFinished(20000));
     QCOMPARE(m_client->process().exitCode(), 0);
+}
+
+// Shown at the start, the main window is above the others until the user
+// turns to another window; then it is the same window, no longer above, and
+// the focus stays where the user put it.
+void TestClientPrograms::mainWindowLeavesTheTopAndTheFocusToTheUser()
+{
+    QVERIFY(start());
+    const QString window = mainWindow();
+    const auto state = [&window] {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")});
+        xprop.waitForFinished(10000);
+        return QString::fromLatin1(xprop.readAllStandardOutput());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(state().contains(QStringLiteral("_NET_WM_STATE_ABOVE")), kStartMs);
+
+    QRasterWindow other;
+    other.setTitle(QStringLiteral("the user's window"));
+    other.resize(300, 200);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    const QString otherId = QString::number(other.winId());
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherId});
+    QTRY_VERIFY_WITH_TIMEOUT(!state().contains(QStringLiteral("_NET_WM_STATE_ABOVE")), 5000);
+    QTest::qWait(3000);
+    QCOMPARE(xdotool({QStringLiteral("getactivewindow")}), otherId);
+    QCOMPARE(mainWindow(), window); // the same window, never made anew
 }
 
 // A broken install: the web side ends at once, every time. The core tries

@@ -1,4 +1,3 @@
-#include "MainWindow.h"
 #include "MessagePopup.h"
 #include "MessagePopupEx.h"
 #include "TestHttpServer.h"
@@ -60,7 +59,6 @@ private slots:
     void initTestCase();
     void popupsStayOutOfTheTaskBar_data();
     void popupsStayOutOfTheTaskBar();
-    void mainWindowLeavesTheTopAndTheFocusToTheUser();
 
 private:
     std::unique_ptr<TestHttpServer> m_server;
@@ -98,31 +96,6 @@ void TestX11Desktop::popupsStayOutOfTheTaskBar()
         atoms(popup.get(), "_NET_WM_WINDOW_TYPE").contains(atom("_NET_WM_WINDOW_TYPE_UTILITY")));
     // Shown without taking the keyboard from the window the user types in.
     QVERIFY(!popup->isActiveWindow());
-}
-
-// Brought to the front, the main window is above the others until the user
-// turns to another window; then it is the same window, no longer above, and
-// the focus stays where the user put it.
-void TestX11Desktop::mainWindowLeavesTheTopAndTheFocusToTheUser()
-{
-    MainWindow window;
-    window.bringToFront();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    const WId id = window.winId();
-    QTRY_VERIFY(atoms(&window, "_NET_WM_STATE").contains(atom("_NET_WM_STATE_ABOVE")));
-
-    QWidget other;
-    other.setWindowTitle(QStringLiteral("the user's window"));
-    other.resize(300, 200);
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    QTRY_VERIFY(!atoms(&window, "_NET_WM_STATE").contains(atom("_NET_WM_STATE_ABOVE")));
-    QCOMPARE(window.winId(), id);
-    QTest::qWait(2000);
-    QVERIFY(other.isActiveWindow());
-    QCOMPARE(window.winId(), id);
-    QVERIFY(window.isVisible());
 }
 
 QTEST_MAIN(TestX11Desktop)
