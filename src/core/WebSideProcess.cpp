@@ -6,6 +6,7 @@
 #include "IpcFrame.h"
 #include "IpcLog.h"
 #include "WebSideArguments.h"
+#include "WebSideListener.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,6 +86,24 @@ QStringList WebSideProcess::connectArguments(const QString &serverName)
 
 WebSideProcess::WebSideProcess(const QString &program, const QStringList &arguments,
                                const QString &serverName, QObject *parent)
+    : WebSideProcess(program, arguments, parent)
+{
+    listen(serverName);
+}
+
+WebSideProcess::WebSideProcess(const QString &program, const QStringList &arguments,
+                               WebSideListener &server, QObject *parent)
+    : WebSideProcess(program, arguments, parent)
+{
+    if (!server.isListening())
+        listen(server.path());
+    else if (!m_server->listen(server.takeSocket()))
+        qCWarning(lcIpc) << "Cannot take over the socket for the web side:"
+                         << m_server->errorString();
+}
+
+WebSideProcess::WebSideProcess(const QString &program, const QStringList &arguments,
+                               QObject *parent)
     : WebSideLink(parent)
     , m_program(program)
     , m_arguments(arguments)
@@ -108,9 +127,6 @@ WebSideProcess::WebSideProcess(const QString &program, const QStringList &argume
     connect(m_restartTimer, &QTimer::timeout, this, &WebSideProcess::launch);
 
     removeServersOfEndedCores(InstanceNames::runtimeFolder());
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(serverName))
-        qCWarning(lcIpc) << "Cannot listen for the web side:" << m_server->errorString();
     connect(m_server, &QLocalServer::newConnection, this, &WebSideProcess::acceptConnection);
 
     connect(&m_process, &ChildProcess::finished, this, &WebSideProcess::onProcessFinished);
@@ -119,6 +135,13 @@ WebSideProcess::WebSideProcess(const QString &program, const QStringList &argume
         m_helloTimer->stop();
         startFailed(why);
     });
+}
+
+void WebSideProcess::listen(const QString &serverName)
+{
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(serverName))
+        qCWarning(lcIpc) << "Cannot listen for the web side:" << m_server->errorString();
 }
 
 WebSideProcess::~WebSideProcess()

@@ -8,6 +8,7 @@
 
 class IpcChannel;
 class QLocalServer;
+class WebSideListener;
 class QTimer;
 
 // The core's view of the web side: the program that shows the service's
@@ -46,6 +47,10 @@ public:
     // `serverName`: where it listens for the web side (newServerName()).
     WebSideProcess(const QString &program, const QStringList &arguments,
                    const QString &serverName = newServerName(), QObject *parent = nullptr);
+    // Takes over the listener's socket, with the connections that wait on
+    // it, or listens at its path where it does not listen.
+    WebSideProcess(const QString &program, const QStringList &arguments, WebSideListener &server,
+                   QObject *parent = nullptr);
     ~WebSideProcess() override;
 
     // A path in the user's runtime folder, new for each call.
@@ -93,6 +98,9 @@ private:
         Ending, // asked to end, or cut off
     };
 
+    // Everything but the server's socket.
+    WebSideProcess(const QString &program, const QStringList &arguments, QObject *parent);
+    void listen(const QString &serverName);
     void launch();
     void beginStart();
     void acceptConnection();

@@ -7,6 +7,7 @@
 #include "SkinStyleSheet.h"
 #include "TerminationWatcher.h"
 #include "WebSideArguments.h"
+#include "WebSideListener.h"
 #include "WebSideProcess.h"
 
 #include <QFileInfo>
@@ -17,6 +18,9 @@
 namespace {
 
 const QString kInstanceKey = QStringLiteral("fvyz mlfztu yww montpz");
+// How long the core waits for the early web side's main window before it
+// sets itself up all the same (a cold start of the web engine).
+constexpr int kWindowFirstMs = 1500;
 
 // "rebato-web" beside this program, found before the application object
 // exists.
@@ -36,6 +40,9 @@ QString webSideProgram()
 // for a while.
 int main(int argc, char *argv[])
 {
+    // Logout or Ctrl-C during the start still ends the client cleanly.
+    TerminationWatcher::catchSignalsNow();
+
     // On Wayland the compositor decides who hears of copies: this must be
     // settled before Qt picks its platform.
     auto compositorClipboard = DataControlClipboard::connectToCompositor();
@@ -50,17 +57,23 @@ int main(int argc, char *argv[])
     // sets itself up (nobody is logged in yet). It inherits the platform
     // chosen above; one the user named on the command line is passed on.
     const QString program = webSideProgram();
-    const QString serverName = WebSideProcess::newServerName();
+    WebSideListener webSideServer(WebSideProcess::newServerName());
     const QStringList earlyPlatform =
         session.chosenPlatform.isEmpty() || !platform.isEmpty()
             ? QStringList()
             : QStringList{QStringLiteral("-platform"), session.chosenPlatform};
     const QStringList showMainWindow{WebSideArguments::kShowMainWindow};
     qint64 earlyWebSide = -1;
-    if (!program.isEmpty() && !SingleApplication::instanceListens(kInstanceKey))
+    if (!program.isEmpty() && !SingleApplication::instanceListens(kInstanceKey)) {
         earlyWebSide = ChildProcess::spawn(
-            program, earlyPlatform + showMainWindow + WebSideProcess::connectArguments(serverName),
+            program,
+            earlyPlatform + showMainWindow + WebSideProcess::connectArguments(webSideServer.path()),
             nullptr);
+        // It connects right after it showed the main window: until then the
+        // processor is the window's.
+        if (earlyWebSide > 0)
+            webSideServer.waitForConnection(kWindowFirstMs);
+    }
 
     SingleApplication app(argc, argv, kInstanceKey);
     const SingleApplication::HandOver handOver =
@@ -78,7 +91,7 @@ int main(int argc, char *argv[])
     WebSideProcess webSide(
         program.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/rebato-web")
                           : program,
-        {QStringLiteral("-platform"), QGuiApplication::platformName()}, serverName);
+        {QStringLiteral("-platform"), QGuiApplication::platformName()}, webSideServer);
     if (!webSide.adopt(earlyWebSide, showMainWindow))
         webSide.start(showMainWindow);
     webSide.setIdleExitSeconds(SettingsStore::instance()->webIdleExitSeconds());

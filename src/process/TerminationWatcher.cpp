@@ -21,16 +21,39 @@ void writeSignal(int signalNumber)
     [[maybe_unused]] const ssize_t written = ::write(signalSocket[0], &number, 1);
 }
 
+bool catchSignals()
+{
+    if (signalSocket[0] != -1)
+        return true;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) != 0)
+        return false;
+    struct sigaction action = {};
+    action.sa_handler = writeSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signalNumber, &action, nullptr);
+    return true;
+}
+
+bool watched = false;
+
 } // namespace
+
+void TerminationWatcher::catchSignalsNow()
+{
+    if (!catchSignals())
+        qCWarning(lcProcess, "cannot catch termination signals");
+}
 
 TerminationWatcher::TerminationWatcher(QObject *parent)
     : QObject(parent)
 {
-    if (signalSocket[0] != -1
-        || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSocket) != 0) {
+    if (watched || !catchSignals()) {
         qCWarning(lcProcess, "cannot watch termination signals");
         return;
     }
+    watched = true;
     auto *notifier = new QSocketNotifier(signalSocket[1], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] {
         char number = 0;
@@ -39,12 +62,6 @@ TerminationWatcher::TerminationWatcher(QObject *parent)
         qCInfo(lcProcess, "signal %d: quitting", int(number));
         emit terminationRequested(number);
     });
-    struct sigaction action = {};
-    action.sa_handler = writeSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signalNumber, &action, nullptr);
 }
 
 #else
@@ -53,5 +70,7 @@ TerminationWatcher::TerminationWatcher(QObject *parent)
     : QObject(parent)
 {
 }
+
+void TerminationWatcher::catchSignalsNow() {}
 
 #endif

@@ -13,6 +13,12 @@ class TerminationWatcher : public QObject
 public:
     explicit TerminationWatcher(QObject *parent = nullptr);
 
+    // Catches the signals from now on, before the application object and
+    // the watcher exist: one that comes meanwhile is reported once the
+    // watcher's event loop runs, rather than ending the program on the
+    // spot.
+    static void catchSignalsNow();
+
 signals:
     void terminationRequested(int signalNumber);
 };

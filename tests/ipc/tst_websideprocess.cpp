@@ -3,9 +3,11 @@
 // demand, ending when idle, started again after a kill, cut off when it
 // sends garbage, and never outliving a core that dies (fake_core).
 
+#include "ChildProcess.h"
 #include "IpcChannel.h"
 #include "IpcFrame.h"
 #include "TestProfile.h"
+#include "WebSideListener.h"
 #include "WebSideProcess.h"
 
 #include <QLocalServer>
@@ -83,6 +85,7 @@ private slots:
     void webSideRefusesAnIdleEndWhileAWindowShows();
     void orphanKillSparesTheNextWebSide();
     void serverLivesInTheRuntimeFolder();
+    void earlyWebSideConnectsBeforeTheServerExists();
     void strangersAreTurnedAway();
     void neverOutlivesItsCore();
 };
@@ -370,6 +373,39 @@ void TestWebSideProcess::serverLivesInTheRuntimeFolder()
     qunsetenv("TMPDIR");
     QVERIFY(!QFileInfo::exists(socket));
     QVERIFY(QDir(otherTemp).isEmpty());
+}
+
+// The web side started before the application object connects to a socket
+// that listens before the core's server exists; the server takes it over
+// with that connection, which counts as the started web side's.
+void TestWebSideProcess::earlyWebSideConnectsBeforeTheServerExists()
+{
+    WebSideListener listener(WebSideProcess::newServerName());
+    QVERIFY(listener.isListening());
+    QCOMPARE(QFileInfo(listener.path()).permissions()
+                 & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
+    QVERIFY(!listener.waitForConnection(50)); // nobody yet
+
+    QString error;
+    const qint64 pid = ChildProcess::spawn(
+        helper("fake_web_side"), WebSideProcess::connectArguments(listener.path()), &error);
+    QVERIFY2(pid > 0, qPrintable(error));
+    QVERIFY(listener.waitForConnection(15000));
+
+    const QString socket = listener.path();
+    {
+        WebSideProcess web(helper("fake_web_side"), {}, listener);
+        QVERIFY(!listener.isListening()); // the server's now
+        QCOMPARE(web.serverName(), socket);
+        QVERIFY(web.adopt(pid, {}));
+        QSignalSpy ready(&web, &WebSideProcess::ready);
+        QCOMPARE(ping(web), pid);
+        QCOMPARE(ready.size(), 1);
+        web.stop();
+        QVERIFY(!processExists(pid));
+    }
+    QVERIFY(!QFileInfo::exists(socket));
 }
 
 // Another program of the user's that finds the server's name gets nowhere,

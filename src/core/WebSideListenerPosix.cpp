@@ -1,0 +1,80 @@
+#include "WebSideListener.h"
+
+#include "IpcLog.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Enough for the web side that connects at once and one more.
+constexpr int kBacklog = 4;
+
+} // namespace
+
+WebSideListener::WebSideListener(const QString &path)
+    : m_path(path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (size_t(encoded.size()) >= sizeof address.sun_path) {
+        qCWarning(lcIpc) << "Cannot listen early at" << path << ": the path is too long";
+        return;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    // Not inherited by the web side, which is spawned right after.
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) {
+        qCWarning(lcIpc) << "Cannot listen early:" << std::strerror(errno);
+        return;
+    }
+    // The socket file is made unreachable by others from the start; no
+    // thread runs yet that the process-wide mask could surprise.
+    const mode_t mask = ::umask(S_IRWXG | S_IRWXO);
+    const bool bound =
+        ::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::umask(mask);
+    if (!bound || ::listen(socket, kBacklog) != 0) {
+        qCWarning(lcIpc) << "Cannot listen early at" << path << ":" << std::strerror(errno);
+        if (bound)
+            ::unlink(encoded.constData());
+        ::close(socket);
+        return;
+    }
+    m_socket = socket;
+}
+
+WebSideListener::~WebSideListener()
+{
+    if (m_socket < 0)
+        return;
+    ::close(m_socket);
+    ::unlink(QFile::encodeName(m_path).constData());
+}
+
+bool WebSideListener::waitForConnection(int timeoutMs) const
+{
+    if (m_socket < 0)
+        return false;
+    pollfd waiting{m_socket, POLLIN, 0};
+    int ready;
+    do
+        ready = ::poll(&waiting, 1, timeoutMs);
+    while (ready < 0 && errno == EINTR);
+    return ready > 0 && (waiting.revents & POLLIN);
+}
+
+qintptr WebSideListener::takeSocket()
+{
+    const int socket = m_socket;
+    m_socket = -1;
+    return socket;
+}

@@ -1,0 +1,20 @@
+#include "WebSideListener.h"
+
+// Without POSIX sockets nothing listens before the application object: the
+// core's server listens by name once it exists.
+WebSideListener::WebSideListener(const QString &path)
+    : m_path(path)
+{
+}
+
+WebSideListener::~WebSideListener() = default;
+
+bool WebSideListener::waitForConnection(int) const
+{
+    return false;
+}
+
+qintptr WebSideListener::takeSocket()
+{
+    return -1;
+}
