@@ -54,6 +54,8 @@ void ClipboardParser::listen(bool on)
         if (m_compositorClipboard) {
             disconnect(m_compositorClipboard, nullptr, this, nullptr);
             connect(m_compositorClipboard, &DataControlClipboard::textCopied, this, compositorCopy);
+            connect(m_compositorClipboard, &DataControlClipboard::textHeldAtStart, this,
+                    [this](const QString &text) { m_heldAtStart = text; });
         }
     } else {
         disconnect(m_clipboard, &QClipboard::dataChanged, this,
@@ -111,9 +113,27 @@ bool ClipboardParser::isSameCopy(const QString &copied, Source source)
     return same;
 }
 
+// What the clipboard held at the start is no copy, though Qt's clipboard
+// reports it as one when XWayland hands the selection to X11 as an X11
+// window gets the focus. The compositor reports real copies only; once it
+// heard one, that start is over.
+bool ClipboardParser::isHeldAtStart(const QString &copied, Source source)
+{
+    if (m_heldAtStart.isNull())
+        return false;
+    if (source == Source::Compositor) {
+        m_heldAtStart = QString();
+        return false;
+    }
+    if (copied != m_heldAtStart)
+        return false;
+    qCDebug(lcCapture) << "What the clipboard held at the start: no copy";
+    return true;
+}
+
 void ClipboardParser::examine(const QString &copied, Source source)
 {
-    if (isSameCopy(copied, source))
+    if (isHeldAtStart(copied, source) || isSameCopy(copied, source))
         return;
     countChange();
     qCDebug(lcCapture) << m_clock().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz"))

@@ -30,6 +30,10 @@ signals:
     // Another text is on the clipboard. Nothing is read while nobody is
     // connected to this signal.
     void textCopied(const QString &text);
+    // The text the clipboard held when start() was called: no copy, but
+    // what another path (XWayland handing the selection to X11 when an X11
+    // window gets the focus) may report later as if it were one.
+    void textHeldAtStart(const QString &text);
 
 protected:
     DataControlClipboard() = default;

@@ -2,6 +2,7 @@
 #include "ClipboardWatchChoice.h"
 #include "CoreApp.h"
 #include "DataControlClipboard.h"
+#include "DesktopIdentity.h"
 #include "SettingsStore.h"
 #include "SingleApplication.h"
 #include "SkinStyleSheet.h"
@@ -75,7 +76,8 @@ int main(int argc, char *argv[])
             webSideServer.waitForConnection(kWindowFirstMs);
     }
 
-    SingleApplication app(argc, argv, kInstanceKey);
+    DesktopIdentity identity(argc, argv);
+    SingleApplication app(identity.argc(), identity.argv(), kInstanceKey);
     const SingleApplication::HandOver handOver =
         app.handOver(QStringLiteral("message from other instance."));
     if (handOver != SingleApplication::HandOver::FirstInstance) {

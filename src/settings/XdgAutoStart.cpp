@@ -11,8 +11,9 @@
 
 namespace {
 
-// Seconds the desktop waits before starting the client, so that the tray
-// exists when the client puts its icon there.
+// Seconds GNOME waits before starting the client, so that the tray (the
+// AppIndicator extension) exists when the client puts its icon there. KDE
+// and LXQt are told to start it after their panel.
 constexpr int kStartDelaySeconds = 5;
 
 // Reads "key=value" lines of the [Desktop Entry] group.
@@ -94,6 +95,8 @@ void XdgAutoStart::setEnabled(bool enabled)
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=%3\n"
                                         "X-GNOME-Autostart-Delay=%4\n"
+                                        "X-KDE-autostart-after=panel\n"
+                                        "X-LXQt-Need-Tray=true\n"
                                         "Hidden=%5\n")
                              .arg(execValue(m_executablePath), m_iconPath, on,
                                   QString::number(kStartDelaySeconds), off);

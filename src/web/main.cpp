@@ -1,5 +1,6 @@
 #include "BrowserProfile.h"
 #include "CoreConnection.h"
+#include "DesktopIdentity.h"
 #include "SkinStyleSheet.h"
 #include "TerminationWatcher.h"
 #include "WebApp.h"
@@ -38,7 +39,8 @@ void destroyWindows(std::unique_ptr<WebApp> web)
 int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    DesktopIdentity identity(argc, argv);
+    QApplication app(identity.argc(), identity.argv());
     const QString coreServer = WebSideArguments::coreServer(app.arguments());
     if (coreServer.isEmpty()) {
         std::fputs("rebato-web shows the pages of rebato; start rebato instead.\n", stderr);

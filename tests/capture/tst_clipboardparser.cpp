@@ -30,6 +30,7 @@ class CompositorCopies : public DataControlClipboard
 public:
     void start() override {}
     void copy(const QString &text) { emit textCopied(text); }
+    void holdAtStart(const QString &text) { emit textHeldAtStart(text); }
 };
 
 } // namespace
@@ -303,6 +304,18 @@ void TestClipboardParser::bothClipboardsReportACopyOnce_data()
         << QStringList{"compositor " + share, "compositor " + share} << QStringList{key, key};
     QTest::newRow("two links, one from each")
         << QStringList{"qt " + kLink, "compositor " + kOtherLink} << QStringList{kLink, kOtherLink};
+    // XWayland hands what the clipboard held at the start to X11 when an
+    // X11 window first gets the focus, and Qt reports it as a copy.
+    QTest::newRow("held at start, reported by Qt later")
+        << QStringList{"held " + kLink, "wait 10000", "qt " + kLink} << QStringList{};
+    QTest::newRow("held at start, copied again")
+        << QStringList{"held " + kLink, "wait 10000", "compositor " + kLink, "qt " + kLink}
+        << QStringList{kLink};
+    QTest::newRow("held at start, another copy first")
+        << QStringList{"held " + kLink, "compositor " + kOtherLink, "wait 3000", "qt " + kLink}
+        << QStringList{kOtherLink, kLink};
+    QTest::newRow("held at start, another text from Qt")
+        << QStringList{"held " + kLink, "qt " + kOtherLink} << QStringList{kOtherLink};
 }
 
 void TestClipboardParser::bothClipboardsReportACopyOnce()
@@ -323,6 +336,8 @@ void TestClipboardParser::bothClipboardsReportACopyOnce()
             copy(argument);
         else if (step.startsWith(QLatin1String("compositor ")))
             compositor.copy(argument);
+        else if (step.startsWith(QLatin1String("held ")))
+            compositor.holdAtStart(argument);
         else
             now = now.addMSecs(argument.toInt());
     }

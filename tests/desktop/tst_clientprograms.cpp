@@ -83,6 +83,18 @@ bool aboveAndActive(const QString &upper, const QString &lower)
         5000);
 }
 
+// The window's WM_CLASS as xprop prints it: "instance", "class".
+QString wmClass(const QString &window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), window, QStringLiteral("WM_CLASS")});
+    xprop.waitForFinished(10000);
+    return QString::fromLatin1(xprop.readAllStandardOutput())
+        .section(QLatin1String(" = "), 1)
+        .trimmed();
+}
+
 bool windowShows(const QString &pattern)
 {
     return !waitForWindow(pattern).isEmpty();
@@ -360,6 +372,9 @@ void TestClientPrograms::pageAsksTheCoreForTheLogin()
     QCOMPARE(xdotool({QStringLiteral("getwindowpid"), login}).toLongLong(), m_client->pid());
     QCOMPARE(xdotool({QStringLiteral("getwindowpid"), waitForWindow(kMainTitle)}).toLongLong(),
              m_client->webSidePid());
+    // Both programs' windows are the desktop entry's, for the task bar.
+    QCOMPARE(wmClass(login), QStringLiteral("\"rebato\", \"rebato\""));
+    QCOMPARE(wmClass(mainWindow()), QStringLiteral("\"rebato\", \"rebato\""));
 }
 
 void TestClientPrograms::mainMenuOpensTheCoresDialogs_data()

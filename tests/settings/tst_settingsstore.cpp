@@ -241,7 +241,10 @@ void TestSettingsStore::autoStartOnOffReadBack()
     QVERIFY(on.contains(
         QStringLiteral("\nExec=\"%1\"\n").arg(QCoreApplication::applicationFilePath())));
     QVERIFY(on.contains(QLatin1String("\nHidden=false\n")));
+    // It waits for the desktop's panel, where its tray icon goes.
     QVERIFY(on.contains(QLatin1String("\nX-GNOME-Autostart-Delay=")));
+    QVERIFY(on.contains(QLatin1String("\nX-KDE-autostart-after=panel\n")));
+    QVERIFY(on.contains(QLatin1String("\nX-LXQt-Need-Tray=true\n")));
     QVERIFY(on.contains(QLatin1String("\nIcon=/")));
 
     store->setAutoStart(false);
