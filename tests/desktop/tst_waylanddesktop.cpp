@@ -173,7 +173,9 @@ void TestWaylandDesktop::programNoticesCopiesWithoutAWindow()
         return log.contains(text);
     };
     QTRY_VERIFY_WITH_TIMEOUT(logHas("main window shown"), 30000);
-    QVERIFY2(logHas("through the compositor's data control"), log.constData());
+    // The core sets itself up once the web side's main window showed.
+    QTRY_VERIFY2_WITH_TIMEOUT(logHas("through the compositor's data control"), log.constData(),
+                              10000);
     // Its window is on the offscreen platform: only the compositor's
     // clipboard can tell it of this copy.
     wlCopy(kLink);
