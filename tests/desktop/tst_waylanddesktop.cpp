@@ -74,6 +74,7 @@ private slots:
     void connectsOnlyWhereDataControlIsOffered();
     void copiesReachTheRecogniser_data();
     void copiesReachTheRecogniser();
+    void heldBeforeTheStartIsNoCopy();
     void programNoticesCopiesWithoutAWindow();
 };
 
@@ -152,6 +153,27 @@ void TestWaylandDesktop::copiesReachTheRecogniser()
     // The next copy is noticed whatever happened to this one.
     wlCopy(kOtherLink);
     QTRY_COMPARE_WITH_TIMEOUT(firstArguments(spy).value(spy.size() - 1), kOtherLink, 5000);
+}
+
+// A link copied before the client started is what the clipboard holds, not
+// a copy: it is told apart (for Qt's clipboard, which may report it later
+// through XWayland) and never reported as copied; the next copy is.
+void TestWaylandDesktop::heldBeforeTheStartIsNoCopy()
+{
+    wlCopy(kLink);
+    std::unique_ptr<DataControlClipboard> compositorClipboard =
+        DataControlClipboard::connectToCompositor();
+    QVERIFY(compositorClipboard);
+    QSignalSpy copied(compositorClipboard.get(), &DataControlClipboard::textCopied);
+    QSignalSpy held(compositorClipboard.get(), &DataControlClipboard::textHeldAtStart);
+    compositorClipboard->start();
+    QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, 5000);
+    QCOMPARE(held.first().at(0).toString(), kLink);
+
+    wlCopy(kOtherLink);
+    QTRY_COMPARE_WITH_TIMEOUT(copied.size(), 1, 5000);
+    QCOMPARE(copied.first().at(0).toString(), kOtherLink);
+    QCOMPARE(held.size(), 1);
 }
 
 void TestWaylandDesktop::programNoticesCopiesWithoutAWindow()
