@@ -9,12 +9,6 @@
 #include <QLocalSocket>
 #include <QLockFile>
 
-#ifdef Q_OS_UNIX
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 constexpr int kSocketWaitMs = 1000;
@@ -40,30 +34,24 @@ SingleApplication::~SingleApplication()
     // The lock file goes with m_instanceLock.
 }
 
-bool SingleApplication::instanceListens(const QString &uniqueKey)
+std::unique_ptr<QLockFile> SingleApplication::lockIfFirst(const QString &uniqueKey)
 {
-#ifdef Q_OS_UNIX
-    const QByteArray path = QFile::encodeName(InstanceNames::serverName(uniqueKey));
-    sockaddr_un address{};
-    if (size_t(path.size()) >= sizeof address.sun_path)
-        return true;
-    address.sun_family = AF_UNIX;
-    memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0)
-        return true;
-    const bool listens =
-        ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    ::close(probe);
-    return listens;
-#else
-    Q_UNUSED(uniqueKey);
-    return true;
-#endif
+    auto lock = std::make_unique<QLockFile>(InstanceNames::instanceLockPath(uniqueKey));
+    // Only a lock whose process has died is stale, however old it is.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
 }
 
-SingleApplication::HandOver SingleApplication::handOver(const QString &message)
+SingleApplication::HandOver SingleApplication::handOver(const QString &message,
+                                                        std::unique_ptr<QLockFile> heldLock)
 {
+    if (heldLock) {
+        m_instanceLock = std::move(heldLock);
+        startLocalServer();
+        return HandOver::FirstInstance;
+    }
     m_instanceLock = std::make_unique<QLockFile>(InstanceNames::instanceLockPath(m_uniqueKey));
     // Only a lock whose process has died is stale, however old it is.
     m_instanceLock->setStaleLockTime(0);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QLockFile>
 
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 // The application object, which also keeps the client to one running
 // instance per user. The first instance holds a lock file for its whole
@@ -32,13 +32,15 @@ public:
     SingleApplication(int &argc, char **argv, const QString &uniqueKey);
     ~SingleApplication() override;
 
-    // Whether an instance listens, asked before the application object
-    // exists; true where that cannot be told so early.
-    static bool instanceListens(const QString &uniqueKey);
+    // The instance's lock when no instance runs (nor is ending), taken
+    // before the application object exists; else null. Of two starts at
+    // the same moment, only one gets it.
+    static std::unique_ptr<QLockFile> lockIfFirst(const QString &uniqueKey);
 
     // Hands the message to the running instance, or makes this process the
-    // first instance when none runs.
-    HandOver handOver(const QString &message);
+    // first instance when none runs; at once with the lock lockIfFirst()
+    // took.
+    HandOver handOver(const QString &message, std::unique_ptr<QLockFile> heldLock = nullptr);
     // The instance is ending: later starts no longer reach it and wait to
     // become the next instance.
     void stopAcceptingInstances();

@@ -65,7 +65,10 @@ int main(int argc, char *argv[])
             : QStringList{QStringLiteral("-platform"), session.chosenPlatform};
     const QStringList showMainWindow{WebSideArguments::kShowMainWindow};
     qint64 earlyWebSide = -1;
-    if (!program.isEmpty() && !SingleApplication::instanceListens(kInstanceKey)) {
+    // Only the start that becomes the instance shows the window early: of
+    // two at once (a double click on the launcher) the other hands over.
+    std::unique_ptr<QLockFile> instanceLock = SingleApplication::lockIfFirst(kInstanceKey);
+    if (!program.isEmpty() && instanceLock) {
         earlyWebSide = ChildProcess::spawn(
             program,
             earlyPlatform + showMainWindow + WebSideProcess::connectArguments(webSideServer.path()),
@@ -79,7 +82,7 @@ int main(int argc, char *argv[])
     DesktopIdentity identity(argc, argv);
     SingleApplication app(identity.argc(), identity.argv(), kInstanceKey);
     const SingleApplication::HandOver handOver =
-        app.handOver(QStringLiteral("message from other instance."));
+        app.handOver(QStringLiteral("message from other instance."), std::move(instanceLock));
     if (handOver != SingleApplication::HandOver::FirstInstance) {
         ChildProcess unneeded;
         if (unneeded.adopt(earlyWebSide)) {

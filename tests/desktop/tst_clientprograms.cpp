@@ -236,6 +236,7 @@ private slots:
     void mainMenuOpensTheCoresDialogs_data();
     void mainMenuOpensTheCoresDialogs();
     void secondStartShowsTheMainWindow();
+    void simultaneousStartsShowOneWindow();
     void webSideComesAndGoes();
     void noWebSideOutlivesTheCore();
     void mainWindowLeavesTheTopAndTheFocusToTheUser();
@@ -414,6 +415,33 @@ void TestClientPrograms::secondStartShowsTheMainWindow()
     QVERIFY(second.waitForFinished(kStartMs));
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(windowShows(kMainTitle));
+}
+
+// Two starts at the same moment (a double click on the launcher): one
+// becomes the client and the other hands over to it; only one web side
+// ever runs, so no second main window flashes up.
+void TestClientPrograms::simultaneousStartsShowOneWindow()
+{
+    m_client = std::make_unique<ClientProgram>();
+    ClientProgram second;
+    const QString parents = QStringLiteral("%1,%2").arg(m_client->pid()).arg(second.pid());
+    int most = 0;
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < 5000) {
+        QProcess pgrep;
+        pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-P"), parents, QStringLiteral("-x"),
+                                              QStringLiteral("rebato-web")});
+        pgrep.waitForFinished(5000);
+        most = qMax(most, int(pgrep.readAllStandardOutput().count('\n')));
+        QTest::qWait(20);
+    }
+    QCOMPARE(most, 1);
+    QVERIFY(windowShows(kMainTitle));
+    QCOMPARE(visibleWindows(kMainTitle).size(), 1);
+    // The one that handed over has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(!processExists(m_client->pid()) || !processExists(second.pid()),
+                             kStartMs);
 }
 
 // With a short idle time: the web side ends once its windows are hidden, a
