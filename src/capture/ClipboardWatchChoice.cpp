@@ -53,12 +53,15 @@ void logClipboardWatch(ClipboardWatch watch)
         break;
     case ClipboardWatch::XWayland:
         qCInfo(lcCapture) << "The compositor offers no clipboard data control: running on "
-                             "XWayland, where every copy is noticed";
+                             "XWayland, which hears of a copy made in a Wayland program when "
+                             "the compositor hands it to X11 (GNOME does so at once, others "
+                             "only when an X11 window gets the focus)";
         break;
     case ClipboardWatch::FocusOnly:
         qCWarning(lcCapture) << "The compositor offers no clipboard data control and there is no "
-                                "X server to use: copied links are noticed only while a window of "
-                                "the client has the focus";
+                                "X server to use: copied links are noticed only while one of the "
+                                "core's own windows (login, settings, update) has the focus, not "
+                                "the main window or the link popup";
         break;
     }
 }

@@ -14,10 +14,11 @@ enum class ClipboardWatch
     // clipboard besides.
     DataControl,
     // A Wayland compositor without data control but with an X server
-    // (GNOME): on XWayland, Qt's clipboard hears of every copy.
+    // (GNOME): on XWayland, Qt's clipboard hears of the copies the
+    // compositor hands to X11.
     XWayland,
     // Wayland and neither: copies are noticed only while a window of the
-    // client has the focus.
+    // core has the focus.
     FocusOnly,
 };
 
