@@ -1,16 +1,24 @@
 # Sourced by the scripts that need an X display. start_xvfb starts Xvfb on
-# the first free display number, exports DISPLAY and prints Xvfb's process
-# id into the variable named by its argument (the caller stops it).
+# a free display number, exports DISPLAY and prints Xvfb's process id into
+# the variable named by its argument (the caller stops it). Xvfb picks the
+# number itself (-displayfd), so tests started at the same moment never
+# share a display.
 start_xvfb() {
-    local display=99
-    while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-    Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    local announced
+    announced=$(mktemp)
+    Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$announced" 2>/dev/null &
     printf -v "$1" '%s' "$!"
-    export DISPLAY=":$display"
-    for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$display" ] && return 0
+    local display=
+    for _ in $(seq 100); do
+        display=$(head -n 1 "$announced" 2>/dev/null)
+        [ -n "$display" ] && [ -e "/tmp/.X11-unix/X$display" ] && break
+        display=
         sleep 0.1
     done
-    echo "Xvfb did not start on $DISPLAY" >&2
-    return 1
+    rm -f "$announced"
+    if [ -z "$display" ]; then
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
+    export DISPLAY=":$display"
 }
