@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "PidFd.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -10,25 +12,12 @@
 #include <cstring>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
 
 namespace {
-
-// A descriptor that becomes readable when the process ends; -1 where the
-// kernel has none (before Linux 5.3).
-int openPidFd(pid_t pid)
-{
-#ifdef SYS_pidfd_open
-    return int(::syscall(SYS_pidfd_open, pid, 0));
-#else
-    Q_UNUSED(pid);
-    return -1;
-#endif
-}
 
 constexpr int kPollMs = 50;
 

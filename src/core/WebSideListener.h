@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // The core's server socket for the web side, listening before the
 // application object exists. The web side started first thing at the
@@ -23,8 +24,9 @@ public:
 
     QString path() const { return m_path; }
     bool isListening() const { return m_socket >= 0; }
-    // Waits at most `timeoutMs` for a connection; true when one waits.
-    bool waitForConnection(int timeoutMs) const;
+    // Waits at most `timeoutMs` for a connection, and no longer than the
+    // process `child` (when given) runs; true when a connection waits.
+    bool waitForConnection(int timeoutMs, qint64 child = -1) const;
     // The listening socket, now the caller's (QLocalServer::listen()); -1
     // when it does not listen.
     qintptr takeSocket();

@@ -1,7 +1,9 @@
 #include "WebSideListener.h"
 
 #include "IpcLog.h"
+#include "PidFd.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <cerrno>
@@ -60,16 +62,21 @@ WebSideListener::~WebSideListener()
     ::unlink(QFile::encodeName(m_path).constData());
 }
 
-bool WebSideListener::waitForConnection(int timeoutMs) const
+bool WebSideListener::waitForConnection(int timeoutMs, qint64 child) const
 {
     if (m_socket < 0)
         return false;
-    pollfd waiting{m_socket, POLLIN, 0};
+    // A child that ends (a web side that cannot start) ends the wait too.
+    const int childEnd = child > 0 ? openPidFd(pid_t(child)) : -1;
+    pollfd waiting[2] = {{m_socket, POLLIN, 0}, {childEnd, POLLIN, 0}};
+    const QDeadlineTimer deadline(timeoutMs);
     int ready;
     do
-        ready = ::poll(&waiting, 1, timeoutMs);
+        ready = ::poll(waiting, childEnd >= 0 ? 2 : 1, int(deadline.remainingTime()));
     while (ready < 0 && errno == EINTR);
-    return ready > 0 && (waiting.revents & POLLIN);
+    if (childEnd >= 0)
+        ::close(childEnd);
+    return ready > 0 && (waiting[0].revents & POLLIN);
 }
 
 qintptr WebSideListener::takeSocket()

@@ -9,7 +9,7 @@ WebSideListener::WebSideListener(const QString &path)
 
 WebSideListener::~WebSideListener() = default;
 
-bool WebSideListener::waitForConnection(int) const
+bool WebSideListener::waitForConnection(int, qint64) const
 {
     return false;
 }

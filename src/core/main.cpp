@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
         // It connects right after it showed the main window: until then the
         // processor is the window's.
         if (earlyWebSide > 0)
-            webSideServer.waitForConnection(kWindowFirstMs);
+            webSideServer.waitForConnection(kWindowFirstMs, earlyWebSide);
     }
 
     DesktopIdentity identity(argc, argv);

@@ -86,6 +86,7 @@ private slots:
     void orphanKillSparesTheNextWebSide();
     void serverLivesInTheRuntimeFolder();
     void earlyWebSideConnectsBeforeTheServerExists();
+    void earlyWebSideThatEndsEndsTheWait();
     void strangersAreTurnedAway();
     void neverOutlivesItsCore();
 };
@@ -406,6 +407,24 @@ void TestWebSideProcess::earlyWebSideConnectsBeforeTheServerExists()
         QVERIFY(!processExists(pid));
     }
     QVERIFY(!QFileInfo::exists(socket));
+}
+
+// A web side that ends before it connects (a broken install) does not keep
+// the core waiting for a window that cannot come.
+void TestWebSideProcess::earlyWebSideThatEndsEndsTheWait()
+{
+    WebSideListener listener(WebSideProcess::newServerName());
+    QString error;
+    const qint64 pid = ChildProcess::spawn(QStringLiteral("/bin/false"), {}, &error);
+    QVERIFY2(pid > 0, qPrintable(error));
+    constexpr int kLongWaitMs = 600000;
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(!listener.waitForConnection(kLongWaitMs, pid));
+    QVERIFY(waited.elapsed() < kLongWaitMs / 2);
+    ChildProcess ended;
+    QVERIFY(ended.adopt(pid));
+    QVERIFY(ended.waitForFinished(5000));
 }
 
 // Another program of the user's that finds the server's name gets nowhere,
