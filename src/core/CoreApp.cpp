@@ -5,6 +5,7 @@
 #include "ClientMessages.h"
 #include "ClipboardParser.h"
 #include "CoreLog.h"
+#include "DesktopNotification.h"
 #include "MessageMgr.h"
 #include "RequesterWindow.h"
 #include "SMessageBox.h"
@@ -50,7 +51,8 @@ CoreApp::CoreApp(WebSideLink *webSide, QObject *parent)
     // some of them open dialogs with event loops of their own.
     m_webSide->setGreeting([this] {
         QList<IpcMessage> greeting{{ClientMessage::ToWeb::kUser, UserDataFields::toFields(m_user)},
-                                   {ClientMessage::ToWeb::kSettingsChanged, {}}};
+                                   {ClientMessage::ToWeb::kSettingsChanged, {}},
+                                   trayShown(m_tray->isShown())};
         if (!m_searchBoxLink.isEmpty())
             greeting.append(searchBoxFill(m_searchBoxLink, false));
         return greeting;
@@ -85,6 +87,30 @@ void CoreApp::createTrayIcon()
     connect(m_tray, &TrayIcon::openUserCentre, this, [this] { openUserCentre(false); });
     connect(m_tray, &TrayIcon::changeUser, this, &CoreApp::changeUser);
     connect(m_tray, &TrayIcon::quit, this, &CoreApp::quit);
+    connect(m_tray, &TrayIcon::shownChanged, this, [this](bool shown) {
+        if (m_settingDlg)
+            m_settingDlg->setTrayShown(shown);
+        if (m_webSide->isReady())
+            m_webSide->send(trayShown(shown));
+    });
+}
+
+IpcMessage CoreApp::trayShown(bool shown)
+{
+    return {ClientMessage::ToWeb::kTrayShown, {{QStringLiteral("shown"), shown}}};
+}
+
+// Without a tray a closed main window leaves nothing on screen: the user is
+// told once that the client goes on, and how to open it again.
+void CoreApp::tellGoingOnWithoutTray()
+{
+    SettingsStore *store = SettingsStore::instance();
+    if (m_tray->isShown() || store->noTrayNoticeShown())
+        return;
+    DesktopNotification::show(tr("瑞返宝仍在后台运行"),
+                              tr("复制的商品链接仍会显示返利信息。要打开主面板，"
+                                 "请从应用程序菜单再次启动瑞返宝。"));
+    store->setNoTrayNoticeShown(true);
 }
 
 void CoreApp::showMainWindow()
@@ -129,6 +155,8 @@ void CoreApp::onWebMessage(const IpcMessage &message)
         checkForUpdate();
     } else if (type == ToCore::kQuitClientRequested) {
         quit();
+    } else if (type == ToCore::kClosedToBackground) {
+        tellGoingOnWithoutTray();
     } else {
         qCWarning(lcCore) << "The web side sent an unknown message:" << type;
     }
@@ -217,6 +245,7 @@ void CoreApp::openSettings()
     SettingsStore::instance()->sync();
     RequesterWindow::placeAbove(m_settingDlg.get(), m_request);
     m_settingDlg->setApplyEnabled(false);
+    m_settingDlg->setTrayShown(m_tray->isShown());
     m_settingDlg->loadSettings();
     m_settingDlg->show();
     m_settingDlg->raise();

@@ -68,6 +68,8 @@ signals:
 
 private:
     void createTrayIcon();
+    static IpcMessage trayShown(bool shown);
+    void tellGoingOnWithoutTray();
     void onWebMessage(const IpcMessage &message);
     void onWebSideEnded(bool expected);
     // The web side cannot start: said in a window of the core, raised

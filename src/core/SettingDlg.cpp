@@ -1,6 +1,7 @@
 #include "SettingDlg.h"
 #include "ui_SettingDlg.h"
 
+#include "CloseModeText.h"
 #include "ControlName.h"
 #include "SettingsStore.h"
 #include "TitleBar.h"
@@ -10,6 +11,7 @@ SettingDlg::SettingDlg(QWidget *parent)
     , ui(new Ui::SettingDlg)
 {
     ui->setupUi(this);
+    m_trayText = ui->trayRadioButton->text();
     nameControl(ui->btn_confirm, tr("确定"));
     setWindowFlags(windowFlags() | Qt::Drawer);
     setResizeEnable(false);
@@ -37,6 +39,11 @@ SettingDlg::SettingDlg(QWidget *parent)
 SettingDlg::~SettingDlg()
 {
     delete ui;
+}
+
+void SettingDlg::setTrayShown(bool shown)
+{
+    ui->trayRadioButton->setText(shown ? m_trayText : closeToBackgroundText());
 }
 
 void SettingDlg::setApplyEnabled(bool enabled)

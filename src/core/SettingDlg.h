@@ -20,6 +20,9 @@ public:
     // Shows the stored values in the controls.
     void loadSettings();
     void setApplyEnabled(bool enabled);
+    // Without a tray, closing to the tray is offered as going on in the
+    // background (the stored value is the same).
+    void setTrayShown(bool shown);
 
 signals:
     void sl_settings_changed();
@@ -34,4 +37,5 @@ private:
     void saveSettings();
 
     Ui::SettingDlg *ui;
+    QString m_trayText;
 };

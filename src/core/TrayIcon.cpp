@@ -1,6 +1,7 @@
 #include "TrayIcon.h"
 
 #include "SkinPath.h"
+#include "TrayPresence.h"
 
 #include <QAction>
 #include <QMenu>
@@ -8,7 +9,7 @@
 TrayIcon::TrayIcon(QObject *parent)
     : QObject(parent)
     , m_menu(std::make_unique<QMenu>())
-    , m_icon(new QSystemTrayIcon(QIcon(QStringLiteral(":/res/trayIcon.png")), this))
+    , m_presence(new TrayPresence(this))
 {
     const auto action = [this](const char *icon, const QString &text) {
         return new QAction(QIcon(skinFile(QLatin1String(icon))), text, this);
@@ -23,17 +24,38 @@ TrayIcon::TrayIcon(QObject *parent)
     connect(m_quit, &QAction::triggered, this, &TrayIcon::quit);
 
     rebuildMenu(false);
+    connect(m_presence, &TrayPresence::changed, this, [this](bool present) {
+        if (present)
+            showIcon();
+        emit shownChanged(isShown());
+    });
+    if (m_presence->isPresent())
+        showIcon();
+}
+
+TrayIcon::~TrayIcon() = default;
+
+// Made only once a tray is there: see TrayPresence.
+void TrayIcon::showIcon()
+{
+    if (m_icon || m_removed)
+        return;
+    m_icon = new QSystemTrayIcon(QIcon(QStringLiteral(":/res/trayIcon.png")), this);
     m_icon->setContextMenu(m_menu.get());
     connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::activate);
     m_icon->show();
 }
 
-TrayIcon::~TrayIcon() = default;
+bool TrayIcon::isShown() const
+{
+    return m_icon && m_presence->isPresent();
+}
 
 void TrayIcon::remove()
 {
     delete m_icon;
     m_icon = nullptr;
+    m_removed = true;
 }
 
 void TrayIcon::activate(QSystemTrayIcon::ActivationReason reason)

@@ -42,6 +42,9 @@ inline constexpr QLatin1String kSettingsRequested{"openSettings"};
 inline constexpr QLatin1String kUpdateCheckRequested{"checkForUpdate"};
 // Quit the whole client (the menu's quit, or closing with "quit" chosen).
 inline constexpr QLatin1String kQuitClientRequested{"quitClient"};
+// The main window was closed and the client goes on in the background
+// (closing with "to the tray" chosen).
+inline constexpr QLatin1String kClosedToBackground{"closedToBackground"};
 // The provider login page's reply: "reply".
 inline constexpr QLatin1String kProviderReply{"providerReply"};
 // "answered" (bool): a reply came before the page closed.
@@ -84,6 +87,10 @@ inline constexpr QLatin1String kShowRegistration{"openRegistration"};
 inline constexpr QLatin1String kCloseOtherWindows{"closeOtherWindows"};
 // The settings file changed: read it again.
 inline constexpr QLatin1String kSettingsChanged{"settingsChanged"};
+// Whether the client's icon is in a tray the user sees ("shown", bool):
+// without one, closing to the tray is worded as going on in the
+// background. Sent to every web side the core starts, and on every change.
+inline constexpr QLatin1String kTrayShown{"trayShown"};
 
 } // namespace ToWeb
 

@@ -6,9 +6,9 @@ namespace {
 
 // Key, name in the file and default of every option. All keys sit at the
 // top level of the file, which the INI writer puts under [General].
-const std::array<SettingDefinition, 13> &definitions()
+const std::array<SettingDefinition, 14> &definitions()
 {
-    static const std::array<SettingDefinition, 13> table = {{
+    static const std::array<SettingDefinition, 14> table = {{
         {SettingKey::Id, "ID", QString()},
         {SettingKey::PassWord, "PassWord", QString()},
         {SettingKey::SavePassWord, "SavePassWord", true},
@@ -26,6 +26,9 @@ const std::array<SettingDefinition, 13> &definitions()
         // Not in the settings dialog: how long the page windows' process
         // stays once none of its windows is shown; 0 keeps it.
         {SettingKey::WebIdleExitSeconds, "WebIdleExitSeconds", 60},
+        // Not in the settings dialog: the user was told once that the
+        // client goes on in the background on a desktop without a tray.
+        {SettingKey::NoTrayNoticeShown, "NoTrayNoticeShown", false},
     }};
     return table;
 }

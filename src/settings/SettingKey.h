@@ -20,6 +20,7 @@ enum class SettingKey
     FirstRun,
     MessageIntervalSeconds,
     WebIdleExitSeconds,
+    NoTrayNoticeShown,
 };
 
 struct SettingDefinition

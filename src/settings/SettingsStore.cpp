@@ -195,6 +195,14 @@ void SettingsStore::setFirstRun(bool on)
 {
     setValue(SettingKey::FirstRun, on);
 }
+bool SettingsStore::noTrayNoticeShown() const
+{
+    return value(SettingKey::NoTrayNoticeShown).toBool();
+}
+void SettingsStore::setNoTrayNoticeShown(bool shown)
+{
+    setValue(SettingKey::NoTrayNoticeShown, shown);
+}
 int SettingsStore::messageIntervalSeconds() const
 {
     bool number = false;

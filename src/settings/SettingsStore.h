@@ -60,6 +60,8 @@ public:
     // hidden; 0: for good. A value that is not a number gives the default.
     int webIdleExitSeconds() const;
     void setWebIdleExitSeconds(int seconds);
+    bool noTrayNoticeShown() const;
+    void setNoTrayNoticeShown(bool shown);
 
     // Writes pending changes to the file now and reads what another
     // process wrote to it since.

@@ -1,11 +1,12 @@
 #include "FCloseQuestionDlg.h"
 #include "ui_FCloseQuestionDlg.h"
 
+#include "CloseModeText.h"
 #include "SettingsStore.h"
 #include "SkinPath.h"
 #include "TitleBar.h"
 
-FCloseQuestionDlg::FCloseQuestionDlg(QWidget *parent)
+FCloseQuestionDlg::FCloseQuestionDlg(bool trayShown, QWidget *parent)
     : SDialog(parent)
     , ui(new Ui::FCloseQuestionDlg)
 {
@@ -14,6 +15,8 @@ FCloseQuestionDlg::FCloseQuestionDlg(QWidget *parent)
     ui->iconLabel->setPixmap(QPixmap(skinFile(QStringLiteral("sysmessagebox_warningFile.png"))));
     m_titleBar->setText(tr("退出瑞返宝"));
     setProductTitle(tr("退出"));
+    if (!trayShown)
+        ui->trayRadioButton->setText(closeToBackgroundText());
 
     const int closeMode = SettingsStore::instance()->closeMode();
     if (closeMode == 0)

@@ -54,6 +54,9 @@ public:
     void fillSearchBox(const QString &link, bool moveButton);
     // The user centre and the close question, when they are open.
     void closeDialogs();
+    // Whether the client's icon is in a tray: without one, closing to the
+    // tray is offered as going on in the background.
+    void setTrayShown(bool shown) { m_trayShown = shown; }
 
 signals:
     void loginRequested();
@@ -68,6 +71,8 @@ signals:
     void updateCheckRequested();
     // Quit the client (the menu's quit, or closing with "quit" chosen).
     void quitRequested();
+    // Closed with "to the tray" chosen: the client goes on without it.
+    void closedToBackground();
 
 public slots:
     void st_web_CommandStateChange(int cmd, bool on);
@@ -127,7 +132,7 @@ private:
     // Shows the tab at `index` (its stacked page has the same index).
     void selectTab(int index);
     WebAxWidget *currentControl() const;
-    void hideToTray();
+    void closeToBackground();
     UserCenterDlg *userCentre();
     void putLinkIntoSearchBox(const QString &link, int triesLeft);
 
@@ -142,6 +147,7 @@ private:
     QAction *m_quitAction = nullptr;
     QAction *m_changeUserAction = nullptr;
     bool m_userCenterOpen = false;
+    bool m_trayShown = true;
     QMenu *m_mainMenu = nullptr;
     QMap<QWidget *, WebAxWidget *> m_pageControls;
     QPushButton *m_loginButton = nullptr;

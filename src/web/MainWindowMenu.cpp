@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QSystemTrayIcon>
 #include <QWindow>
 
 namespace {
@@ -109,14 +108,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     SettingsStore *store = SettingsStore::instance();
     if (store->closeQuestion()) {
-        FCloseQuestionDlg question(this);
+        FCloseQuestionDlg question(m_trayShown, this);
         if (question.exec() != QDialog::Accepted) {
             event->ignore();
             return;
         }
     }
     if (store->closeMode() == HideInTray) {
-        hideToTray();
+        closeToBackground();
         event->ignore();
         return;
     }
@@ -124,14 +123,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
     emit quitRequested();
 }
 
-// Without a tray to come back from, the window is minimised instead, so
-// that it never becomes unreachable.
-void MainWindow::hideToTray()
+// Hidden, with or without a tray: the tray icon, a second start, a copied
+// link or the menu's launcher bring it back, and the web side can end
+// once nothing of it shows.
+void MainWindow::closeToBackground()
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        hide();
-    else
-        showMinimized();
+    hide();
+    emit closedToBackground();
 }
 
 void MainWindow::st_quitApp()

@@ -58,6 +58,7 @@ MainWindow *WebApp::ensureMainWindow()
         window->setUser(m_user);
     if (!m_searchBoxLink.isEmpty())
         window->fillSearchBox(std::exchange(m_searchBoxLink, {}), false);
+    window->setTrayShown(m_trayShown);
     // Requests for a window of the core name the window that asked.
     const auto ask = [this](QLatin1String type) {
         return [this, type] { m_core->send(type, requesterFields()); };
@@ -68,6 +69,8 @@ MainWindow *WebApp::ensureMainWindow()
     connect(window, &MainWindow::updateCheckRequested, this, ask(ToCore::kUpdateCheckRequested));
     connect(window, &MainWindow::quitRequested, this,
             [this] { m_core->send(ToCore::kQuitClientRequested); });
+    connect(window, &MainWindow::closedToBackground, this,
+            [this] { m_core->send(ToCore::kClosedToBackground); });
     connect(window, &MainWindow::userCentreQuit, this, ask(ToCore::kUserCentreQuit));
     connect(window, &MainWindow::userCentreRequested, this, [this](bool personalTab) {
         QJsonObject fields = requesterFields();
@@ -143,6 +146,10 @@ void WebApp::onCoreMessage(const IpcMessage &message)
         closeOtherWindows();
     } else if (type == ToWeb::kSettingsChanged) {
         SettingsStore::instance()->sync();
+    } else if (type == ToWeb::kTrayShown) {
+        m_trayShown = field("shown").toBool();
+        if (m_mainWindow)
+            m_mainWindow->setTrayShown(m_trayShown);
     } else {
         qCWarning(lcWeb) << "The core sent an unknown message:" << type;
     }

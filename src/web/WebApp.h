@@ -53,4 +53,5 @@ private:
     UserData m_user;
     // For the main window, once it is made.
     QString m_searchBoxLink;
+    bool m_trayShown = true;
 };

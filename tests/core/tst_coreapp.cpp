@@ -94,7 +94,7 @@ private slots:
 
 private:
     void logIn();
-    bool inTray() const { return m_core->trayIcon()->findChild<QSystemTrayIcon *>() != nullptr; }
+    bool clientRuns() const { return !m_core->trayIcon()->isRemoved(); }
 
     std::unique_ptr<RunningDevService> m_service;
     FakeWebSide m_webSide;
@@ -141,12 +141,14 @@ void TestCoreApp::greetingCarriesTheUser()
     logIn();
     QVERIFY(m_webSide.sent.isEmpty()); // nothing is running to tell
     m_core->showMainWindow();
-    QCOMPARE(m_webSide.sentTypes(),
-             (QStringList{ToWeb::kUser, ToWeb::kSettingsChanged, ToWeb::kShowMainWindow}));
+    QCOMPARE(m_webSide.sentTypes(), (QStringList{ToWeb::kUser, ToWeb::kSettingsChanged,
+                                                 ToWeb::kTrayShown, ToWeb::kShowMainWindow}));
     const UserData greeted = UserDataFields::fromFields(m_webSide.sent.first().fields);
     QCOMPARE(greeted.username, QStringLiteral("demo"));
     QCOMPARE(greeted.token, m_core->user().token);
     QVERIFY(!greeted.token.isEmpty());
+    // The offscreen platform shows no tray.
+    QCOMPARE(m_webSide.sent.at(2).fields, (QJsonObject{{"shown", false}}));
 }
 
 void TestCoreApp::loginRequest_data()
@@ -311,9 +313,9 @@ void TestCoreApp::dialogRequests()
 
 void TestCoreApp::quitRequestLeavesTheTray()
 {
-    QVERIFY(inTray());
+    QVERIFY(clientRuns());
     m_webSide.receive(ToCore::kQuitClientRequested);
-    QTRY_VERIFY(!inTray());
+    QTRY_VERIFY(!clientRuns());
 }
 
 // The provider's page is the web side's: its answers reach the login
@@ -325,7 +327,7 @@ void TestCoreApp::providerPagesAnswerTheLoginDialog()
     whenModal<LoginDlg>(m_scope.get(), [&](LoginDlg *dialog) {
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("QQLoginBtn")),
                           Qt::LeftButton);
-        if (!dialog->isEnabled() && m_webSide.sent.size() == 3
+        if (!dialog->isEnabled() && m_webSide.sent.size() == 4
             && m_webSide.sent.last().type == ToWeb::kShowProviderLogin
             && m_webSide.sent.last().fields.value("width").toInt() == 570)
             steps << QStringLiteral("page asked for");
@@ -411,7 +413,8 @@ void TestCoreApp::copiedLinks()
         QVERIFY(m_webSide.sent.isEmpty());
         return;
     }
-    QCOMPARE(m_webSide.sentTypes(), (QStringList{ToWeb::kUser, ToWeb::kSettingsChanged, message}));
+    QCOMPARE(m_webSide.sentTypes(),
+             (QStringList{ToWeb::kUser, ToWeb::kSettingsChanged, ToWeb::kTrayShown, message}));
     QJsonObject fields{{"link", link}};
     if (message == ToWeb::kFillSearchBox)
         fields.insert(QStringLiteral("moveButton"), moveButton);
@@ -435,16 +438,17 @@ void TestCoreApp::searchBoxLinkWaitsForTheNextMainWindow()
     QVERIFY(m_webSide.sent.isEmpty());
 
     m_core->showMainWindow();
-    QCOMPARE(m_webSide.sentTypes(), (QStringList{ToWeb::kUser, ToWeb::kSettingsChanged,
-                                                 ToWeb::kFillSearchBox, ToWeb::kShowMainWindow}));
-    QCOMPARE(m_webSide.sent.at(2).fields, latestFields);
+    QCOMPARE(m_webSide.sentTypes(),
+             (QStringList{ToWeb::kUser, ToWeb::kSettingsChanged, ToWeb::kTrayShown,
+                          ToWeb::kFillSearchBox, ToWeb::kShowMainWindow}));
+    QCOMPARE(m_webSide.sent.at(3).fields, latestFields);
 
     // The web side ended when idle; the next one is greeted with the link.
     emit m_webSide.ended(true);
     m_webSide.ready = false;
     m_webSide.sent.clear();
     m_core->showMainWindow();
-    QCOMPARE(m_webSide.sent.at(2).fields, latestFields);
+    QCOMPARE(m_webSide.sent.at(3).fields, latestFields);
 
     const QString next = QStringLiteral("https://item.taobao.com/item.htm?id=83");
     QGuiApplication::clipboard()->setText(next);
@@ -487,7 +491,7 @@ void TestCoreApp::webSideThatCannotStartIsToldAndTheCoreGoesOn()
     QGuiApplication::clipboard()->setText(QStringLiteral("https://item.taobao.com/item.htm?id=91"));
     QTRY_COMPARE(boxes().size(), 1);
     QVERIFY(m_webSide.sent.isEmpty());
-    QVERIFY(inTray());
+    QVERIFY(clientRuns());
 }
 
 void TestCoreApp::webSideThatDiedComesBackWithItsWindow_data()
@@ -521,7 +525,7 @@ void TestCoreApp::unknownMessageChangesNothing()
     m_webSide.receive(QStringLiteral("nonsense"), {{"x", 1}});
     QTest::qWait(50);
     QVERIFY(m_webSide.sent.isEmpty());
-    QVERIFY(inTray());
+    QVERIFY(clientRuns());
 }
 
 QTEST_MAIN(TestCoreApp)

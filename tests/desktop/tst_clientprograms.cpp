@@ -8,6 +8,8 @@
 #include "TestProfile.h"
 
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
@@ -15,6 +17,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <signal.h>
 
@@ -206,6 +209,139 @@ QString settingsFile()
     return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/rebato/settings.ini");
 }
 
+// Whether the window manager keeps the window minimised (ICCCM's iconic
+// state) rather than withdrawn.
+bool isIconic(const QString &window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), window, QStringLiteral("WM_STATE")});
+    xprop.waitForFinished(10000);
+    return xprop.readAllStandardOutput().contains("Iconic");
+}
+
+// The windows under `parent` as xwininfo lists them, with their classes.
+QString windowTree(const QString &parent)
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"),
+                   {QStringLiteral("-tree"), QStringLiteral("-id"), parent});
+    xwininfo.waitForFinished(10000);
+    return QString::fromUtf8(xwininfo.readAllStandardOutput());
+}
+
+// A session bus of the test's own, without any service that could start by
+// itself (a keyring would ask for a password): the client finds on it only
+// the desktop services the test plays.
+class PrivateSessionBus
+{
+public:
+    PrivateSessionBus()
+    {
+        const QString config = TestProfile::root() + QStringLiteral("/session-bus.conf");
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                   "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><auth>EXTERNAL</auth><listen>unix:dir="
+                   + QFile::encodeName(TestProfile::root())
+                   + "</listen><policy context=\"default\"><allow send_destination=\"*\"/>"
+                     "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n");
+        file.close();
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                        QStringLiteral("--config-file=") + config});
+        if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000))
+            return;
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        // The client started from now on finds it.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+    }
+
+    ~PrivateSessionBus()
+    {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        QDBusConnection::disconnectFromBus(kName);
+        m_daemon.kill();
+        m_daemon.waitForFinished(5000);
+    }
+
+    bool isRunning() const { return !m_address.isEmpty() && connection().isConnected(); }
+    QDBusConnection connection() const { return QDBusConnection::connectToBus(m_address, kName); }
+
+    // Plays a desktop service: `object` at `path` under the name `service`.
+    bool serve(const QString &service, const QString &path, QObject *object)
+    {
+        QDBusConnection bus = connection();
+        return bus.registerObject(path, object,
+                                  QDBusConnection::ExportAllSlots
+                                      | QDBusConnection::ExportAllProperties
+                                      | QDBusConnection::ExportAllSignals)
+               && bus.registerService(service);
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("test-session-bus");
+    QProcess m_daemon;
+    QString m_address;
+};
+
+} // namespace
+
+// The desktop's notification service, writing down what it was asked to
+// show.
+class FakeNotifications : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    QStringList summaries;
+    QStringList applications;
+
+public slots:
+    uint Notify(const QString &application, uint, const QString &, const QString &summary,
+                const QString &, const QStringList &, const QVariantMap &, int)
+    {
+        applications << application;
+        summaries << summary;
+        return uint(summaries.size());
+    }
+};
+
+// A panel's StatusNotifierItem host with the watcher the icons register
+// with, as KDE Plasma, waybar or GNOME's AppIndicator extension run it.
+class FakeStatusNotifierWatcher : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredItems)
+
+public:
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+    QStringList registeredItems() const { return items; }
+
+    QStringList items;
+
+public slots:
+    void RegisterStatusNotifierItem(const QString &item)
+    {
+        items << item;
+        emit StatusNotifierItemRegistered(item);
+    }
+    void RegisterStatusNotifierHost(const QString &) {}
+
+signals:
+    void StatusNotifierItemRegistered(const QString &item);
+    void StatusNotifierHostRegistered();
+};
+
+namespace {
+
 // A process that ended but was not yet reaped (its parent died, and the
 // machine's first process may be slow to reap) counts as gone.
 bool processExists(qint64 pid)
@@ -243,6 +379,9 @@ private slots:
     void webSideThatCannotStartIsToldOnce();
     void secondStartDuringTheIdleEndShowsTheWindow();
     void startWhileTheCoreEndsLeavesAClientRunning();
+    void withoutTrayClosingHidesAndTellsOnce();
+    void trayComingLaterGetsTheIcon_data();
+    void trayComingLaterGetsTheIcon();
 
 private:
     // Writes options into the profile's settings file before the start.
@@ -253,8 +392,13 @@ private:
     // Starts the client and waits for its main window.
     bool start();
 
+    // A panel with a tray (tint2), as on most desktops; the tests of a
+    // desktop without a tray start without one.
+    bool startPanel();
+
     std::unique_ptr<RunningDevService> m_service;
     std::unique_ptr<ClientProgram> m_client;
+    std::unique_ptr<QProcess> m_panel;
 };
 
 void TestClientPrograms::init()
@@ -268,6 +412,28 @@ void TestClientPrograms::init()
     settings.setValue(QStringLiteral("AutoLogin"), false);
     settings.setValue(QStringLiteral("CloseQuestion"), false);
     settings.setValue(QStringLiteral("CloseMode"), 1); // to the tray
+    const QByteArray test = QTest::currentTestFunction();
+    if (!test.startsWith("withoutTray") && !test.startsWith("trayComingLater"))
+        QVERIFY(startPanel());
+}
+
+bool TestClientPrograms::startPanel()
+{
+    m_panel = std::make_unique<QProcess>();
+    m_panel->start(QStringLiteral("tint2"), QStringList());
+    // The tray announces itself with the selection's owner, which owns a
+    // window of tint2's.
+    return m_panel->waitForStarted(5000)
+           && QTest::qWaitFor(
+               [] {
+                   QProcess xdotool;
+                   xdotool.start(QStringLiteral("xdotool"),
+                                 {QStringLiteral("search"), QStringLiteral("--class"),
+                                  QStringLiteral("tint2")});
+                   xdotool.waitForFinished(5000);
+                   return !xdotool.readAllStandardOutput().trimmed().isEmpty();
+               },
+               10000);
 }
 
 void TestClientPrograms::cleanup()
@@ -276,6 +442,11 @@ void TestClientPrograms::cleanup()
         qWarning().noquote() << "The client's log:\n" << m_client->log();
     m_client.reset();
     m_service.reset();
+    if (m_panel) {
+        m_panel->kill();
+        m_panel->waitForFinished(5000);
+        m_panel.reset();
+    }
 }
 
 void TestClientPrograms::setOptions(const QVariantMap &options)
@@ -600,6 +771,91 @@ void TestClientPrograms::startWhileTheCoreEndsLeavesAClientRunning()
     QVERIFY(windowShows(kMainTitle));
     QCOMPARE(next.process().state(), QProcess::Running);
     QVERIFY(!processExists(web));
+}
+
+// A desktop without a tray (openbox alone; GNOME without its AppIndicator
+// extension): closing the main window hides it, nothing minimised; the user
+// is told once, by the desktop's notification, that the client goes on;
+// the web side ends, copies still pop and a second start shows the window.
+void TestClientPrograms::withoutTrayClosingHidesAndTellsOnce()
+{
+    PrivateSessionBus bus;
+    QVERIFY(bus.isRunning());
+    FakeNotifications notifications;
+    QVERIFY(bus.serve(QStringLiteral("org.freedesktop.Notifications"),
+                      QStringLiteral("/org/freedesktop/Notifications"), &notifications));
+    setOptions({{"WebIdleExitSeconds", 2}});
+    QVERIFY(start());
+    QVERIFY(m_client->log().contains(QStringLiteral("The desktop shows no tray")));
+    const QString window = mainWindow();
+    QVERIFY(closeToTray());
+    QVERIFY(!isIconic(window));
+    QTRY_COMPARE_WITH_TIMEOUT(notifications.summaries,
+                              QStringList{QStringLiteral("瑞返宝仍在后台运行")}, 10000);
+    QCOMPARE(notifications.applications, QStringList{QStringLiteral("瑞返宝")});
+    QVERIFY(m_client->waitFor(QStringLiteral("The web side ended")));
+    QCOMPARE(m_client->webSidePid(), 0);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://detail.tmall.com/item.htm?id=6"));
+    QVERIFY(m_client->waitFor(QStringLiteral("popup shown")));
+
+    QProcess second;
+    second.start(QStringLiteral(REBATO_PROGRAM), QStringList());
+    QVERIFY(second.waitForFinished(kStartMs));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(windowShows(kMainTitle));
+    // Closed again, and in a later run: told once only.
+    QVERIFY(closeToTray());
+    QTest::qWait(1000);
+    QCOMPARE(notifications.summaries.size(), 1);
+}
+
+void TestClientPrograms::trayComingLaterGetsTheIcon_data()
+{
+    QTest::addColumn<bool>("statusNotifier");
+    QTest::newRow("XEmbed tray (tint2)") << false;
+    QTest::newRow("StatusNotifierItem host") << true;
+}
+
+// The panel starts after the client (common at log-in): its tray gets the
+// icon, and closing the window then says nothing.
+void TestClientPrograms::trayComingLaterGetsTheIcon()
+{
+    QFETCH(bool, statusNotifier);
+    PrivateSessionBus bus;
+    QVERIFY(bus.isRunning());
+    FakeNotifications notifications;
+    QVERIFY(bus.serve(QStringLiteral("org.freedesktop.Notifications"),
+                      QStringLiteral("/org/freedesktop/Notifications"), &notifications));
+    QVERIFY(start());
+    QVERIFY(m_client->log().contains(QStringLiteral("The desktop shows no tray")));
+
+    FakeStatusNotifierWatcher watcher;
+    if (statusNotifier) {
+        QVERIFY(bus.serve(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                          QStringLiteral("/StatusNotifierWatcher"), &watcher));
+    } else {
+        QVERIFY(startPanel());
+    }
+    QVERIFY(m_client->waitFor(QStringLiteral("A tray came up")));
+    if (statusNotifier) {
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.items.size(), 1, 10000);
+    } else {
+        // The icon's window is embedded in one of the panel's.
+        const auto embedded = [] {
+            const QStringList panels = xdotool({QStringLiteral("search"), QStringLiteral("--class"),
+                                                QStringLiteral("tint2")})
+                                           .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            return std::any_of(panels.cbegin(), panels.cend(), [](const QString &panel) {
+                return windowTree(panel).contains(QStringLiteral("(\"rebato\" \"rebato\")"));
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(embedded(), 10000);
+    }
+
+    QVERIFY(closeToTray());
+    QTest::qWait(1000);
+    QVERIFY(notifications.summaries.isEmpty());
 }
 
 QTEST_MAIN(TestClientPrograms)

@@ -86,7 +86,7 @@ void TestAccessibility::everyControlHasAName_data()
     QTest::newRow("settings") << Make([] { return new SettingDlg; }) << "设置 - 瑞返宝";
     QTest::newRow("update") << Make([] { return new CheckUpdateDialog; }) << "软件更新 - 瑞返宝";
     QTest::newRow("close question")
-        << Make([] { return new FCloseQuestionDlg; }) << "退出 - 瑞返宝";
+        << Make([] { return new FCloseQuestionDlg(true); }) << "退出 - 瑞返宝";
     QTest::newRow("message box") << Make([] { return new SMessageBox; }) << "提示 - 瑞返宝";
     QTest::newRow("link popup") << Make([] { return new MessagePopup; })
                                 << "复制链接成功,去购物拿返利 - 瑞返宝";

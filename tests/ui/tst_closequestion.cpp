@@ -1,3 +1,4 @@
+#include "CloseModeText.h"
 #include "DialogDriver.h"
 #include "FCloseQuestionDlg.h"
 #include "SettingsStore.h"
@@ -19,6 +20,8 @@ public:
 private slots:
     void answer_data();
     void answer();
+    void hidingIsWordedForTheDesktop_data();
+    void hidingIsWordedForTheDesktop();
 };
 
 void TestCloseQuestion::answer_data()
@@ -66,7 +69,7 @@ void TestCloseQuestion::answer()
     store->setCloseMode(storedMode);
     store->setCloseQuestion(true);
 
-    FCloseQuestionDlg dialog;
+    FCloseQuestionDlg dialog(true);
     auto *quit = dialog.findChild<QRadioButton *>(QStringLiteral("quitRadioButton"));
     auto *tray = dialog.findChild<QRadioButton *>(QStringLiteral("trayRadioButton"));
     auto *remind = dialog.findChild<QCheckBox *>(QStringLiteral("remindCheckBox"));
@@ -88,6 +91,31 @@ void TestCloseQuestion::answer()
     QCOMPARE(dialog.exec(), result);
     QCOMPARE(store->closeMode(), modeAfter);
     QCOMPARE(store->closeQuestion(), questionAfter);
+}
+
+void TestCloseQuestion::hidingIsWordedForTheDesktop_data()
+{
+    QTest::addColumn<bool>("trayShown");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a tray") << true << QStringLiteral("最小化到托盘区域,不退出程序");
+    QTest::newRow("no tray") << false << closeToBackgroundText();
+}
+
+// The choice keeps its stored value whatever its words.
+void TestCloseQuestion::hidingIsWordedForTheDesktop()
+{
+    QFETCH(bool, trayShown);
+    QFETCH(QString, text);
+    SettingsStore::instance()->setCloseMode(0);
+    FCloseQuestionDlg dialog(trayShown);
+    auto *tray = dialog.findChild<QRadioButton *>(QStringLiteral("trayRadioButton"));
+    QCOMPARE(tray->text(), text);
+    whenShown(dialog, [&] {
+        tray->click();
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("okBtn")), Qt::LeftButton);
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(SettingsStore::instance()->closeMode(), 1);
 }
 
 QTEST_MAIN(TestCloseQuestion)

@@ -1,5 +1,6 @@
 #include "BrowserTestUtil.h"
 #include "CheckUpdateDialog.h"
+#include "CloseModeText.h"
 #include "DialogDriver.h"
 #include "FCloseQuestionDlg.h"
 #include "InProcessClient.h"
@@ -93,8 +94,8 @@ private:
     void closePopups();
 
     std::unique_ptr<TestHttpServer> m_server;
-    // Whether the client is in the tray.
-    bool inTray() const { return m_client->tray()->findChild<QSystemTrayIcon *>() != nullptr; }
+    // Whether the client goes on (it has not quit).
+    bool clientRuns() const { return !m_client->tray()->isRemoved(); }
 
     std::unique_ptr<InProcessClient> m_client;
     MainWindow *m_window = nullptr;
@@ -633,7 +634,7 @@ void TestMainWindow::closing()
     SettingsStore::instance()->setCloseQuestion(ask);
     SettingsStore::instance()->setCloseMode(mode);
     createWindow();
-    QVERIFY(inTray());
+    QVERIFY(clientRuns());
 
     bool asked = false;
     if (ask) {
@@ -641,6 +642,10 @@ void TestMainWindow::closing()
             auto *question = qobject_cast<FCloseQuestionDlg *>(QApplication::activeModalWidget());
             QVERIFY(question);
             asked = true;
+            // The offscreen platform shows no tray: hiding is worded as
+            // going on in the background.
+            QCOMPARE(question->findChild<QRadioButton *>(QStringLiteral("trayRadioButton"))->text(),
+                     closeToBackgroundText());
             if (answer == QLatin1String("ok-quit"))
                 question->findChild<QRadioButton *>(QStringLiteral("quitRadioButton"))->click();
             if (answer == QLatin1String("ok-tray"))
@@ -657,18 +662,16 @@ void TestMainWindow::closing()
         QVERIFY(m_window->isVisible());
         QCOMPARE(SettingsStore::instance()->closeMode(), mode);
         QTest::qWait(100);
-        QVERIFY(inTray());
+        QVERIFY(clientRuns());
     } else if (outcome == QLatin1String("tray")) {
-        // Without a tray host (the offscreen platform) it is minimised.
-        if (QSystemTrayIcon::isSystemTrayAvailable())
-            QVERIFY(!m_window->isVisible());
-        else
-            QTRY_VERIFY(m_window->isMinimized());
+        // Hidden, tray or not: nothing is left minimised.
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(!m_window->isMinimized());
         QTest::qWait(100);
-        QVERIFY(inTray());
+        QVERIFY(clientRuns());
     } else {
         QVERIFY(!m_window->isVisible());
-        QTRY_VERIFY(!inTray()); // the core quit
+        QTRY_VERIFY(!clientRuns()); // the core quit
     }
 }
 
@@ -679,7 +682,7 @@ void TestMainWindow::quitEntryQuitsWhateverTheMode()
     createWindow();
     m_window->st_quitApp();
     QVERIFY(!m_window->isVisible());
-    QTRY_VERIFY(!inTray());
+    QTRY_VERIFY(!clientRuns());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
