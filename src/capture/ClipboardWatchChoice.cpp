@@ -30,9 +30,13 @@ ClipboardWatch DesktopSession::clipboardWatch() const
     return onXcb ? ClipboardWatch::XWayland : ClipboardWatch::FocusOnly;
 }
 
+// Where the Wayland session has an X server, the windows go to XWayland
+// whatever hears the copies: there the popups keep their corner, stay above
+// and leave the keyboard alone, which a Wayland client cannot ask of every
+// compositor. A platform the user chose is kept.
 QString DesktopSession::platformToUse() const
 {
-    if (clipboardWatch() == ClipboardWatch::XWayland && chosenPlatform.isEmpty())
+    if (wayland && x11 && chosenPlatform.isEmpty())
         return QStringLiteral("xcb;wayland");
     return QString();
 }

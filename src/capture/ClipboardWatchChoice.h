@@ -33,9 +33,11 @@ struct DesktopSession
     static DesktopSession fromEnvironment(int argc, char **argv, bool dataControl);
 
     ClipboardWatch clipboardWatch() const;
-    // The platform the program must run on for that watch, or empty for
-    // Qt's own choice. XWayland comes with Wayland as the fallback: a
-    // DISPLAY whose server is gone must not keep the program from starting.
+    // The platform the program must run on, or empty for Qt's own choice:
+    // XWayland in a Wayland session that has an X server (for the popups'
+    // manners, and for the copies where there is no data control), with
+    // Wayland as the fallback: a DISPLAY whose server is gone must not keep
+    // the program from starting.
     QString platformToUse() const;
 };
 

@@ -13,13 +13,36 @@
 
 Q_LOGGING_CATEGORY(lcPopups, "rebato.popups")
 
+namespace {
+
+bool onXWayland()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb")
+           && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
 PopupBase::PopupBase(const QString &title)
     : SDialog(nullptr)
     , m_closeTimer(new QTimer(this))
 {
     // A tool window: a utility window above the others, not an application
     // window of its own.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    // On XWayland the compositor's window manager places a managed window
+    // where it likes (centred, tiled) and gives it the focus: the popup is
+    // left unmanaged there, as notification windows are on X11, so that it
+    // stays at its corner above the others and never takes the keyboard.
+    if (onXWayland())
+        flags |= Qt::X11BypassWindowManagerHint;
+    setWindowFlags(flags);
+    if (onXWayland()) {
+        // Unmanaged windows of most types are given the keyboard when they
+        // map (wlroots); notifications are not.
+        winId();
+        TaskbarState::markAsNotification(this);
+    }
     // A popup appears while the user works elsewhere: it does not take the
     // keyboard from the window they are typing in.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -40,8 +63,10 @@ void PopupBase::placeAtScreenCorner()
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // QRect's right() and bottom() are the last pixels inside.
     const QRect available = screen->availableGeometry();
-    move(available.right() - width() - 20, available.bottom() - height());
+    move(available.x() + available.width() - width() - 20,
+         available.y() + available.height() - height());
 }
 
 void PopupBase::showPopup(bool autoClose)

@@ -5,4 +5,6 @@ namespace TaskbarState {
 // Windows leaves tool windows out of its task bar by itself.
 void skip(QWidget *) {}
 
+void markAsNotification(QWidget *) {}
+
 } // namespace TaskbarState

@@ -18,6 +18,16 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
     return found;
 }
 
+xcb_connection_t *x11Connection()
+{
+    // Other platforms (Wayland, offscreen) may answer for X11 too, without a
+    // connection of their own.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
 } // namespace
 
 namespace TaskbarState {
@@ -28,12 +38,7 @@ namespace TaskbarState {
 // would be lost.
 void skip(QWidget *window)
 {
-    // Other platforms (Wayland, offscreen) may answer for X11 too, without a
-    // connection of their own.
-    if (!window || !window->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = window && window->isVisible() ? x11Connection() : nullptr;
     if (!connection)
         return;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -53,6 +58,20 @@ void skip(QWidget *window)
     xcb_send_event(connection, 0, screen->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+}
+
+// Qt has set the window's type from its flags when it made the window; the
+// type is read by the window manager when the window is mapped.
+void markAsNotification(QWidget *window)
+{
+    xcb_connection_t *connection = window ? x11Connection() : nullptr;
+    if (!connection)
+        return;
+    const xcb_atom_t types[] = {atom(connection, "_NET_WM_WINDOW_TYPE_NOTIFICATION"),
+                                atom(connection, "_NET_WM_WINDOW_TYPE_UTILITY")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
+                        atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 2, types);
     xcb_flush(connection);
 }
 

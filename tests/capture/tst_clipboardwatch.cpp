@@ -33,7 +33,7 @@ void TestClipboardWatch::choice_data()
     const ClipboardWatch focusOnly = ClipboardWatch::FocusOnly;
     QTest::newRow("X11 session") << false << true << "" << false << qt << "";
     QTest::newRow("no display server (Windows)") << false << false << "" << false << qt << "";
-    QTest::newRow("KDE or sway") << true << true << "" << true << dataControl << "";
+    QTest::newRow("KDE or sway") << true << true << "" << true << dataControl << "xcb;wayland";
     QTest::newRow("data control, no X server") << true << false << "" << true << dataControl << "";
     QTest::newRow("data control, xcb chosen") << true << true << "xcb" << true << dataControl << "";
     QTest::newRow("GNOME") << true << true << "" << false << xwayland << "xcb;wayland";

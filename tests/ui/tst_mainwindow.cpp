@@ -306,7 +306,7 @@ void TestMainWindow::copiedLinkPopsThePopup()
 
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(popup->size(), QSize(299, 210));
-    QCOMPARE(popup->pos(), QPoint(available.right() - 299 - 20, available.bottom() - 210));
+    QCOMPARE(popup->geometry().bottomRight(), available.bottomRight() - QPoint(20, 0));
     QVERIFY(popup->windowFlags() & Qt::WindowStaysOnTopHint);
 
     const QByteArray encoded = QUrl::toPercentEncoding(link);
