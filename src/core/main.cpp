@@ -7,6 +7,7 @@
 #include "SingleApplication.h"
 #include "SkinStyleSheet.h"
 #include "TerminationWatcher.h"
+#include "Timing.h"
 #include "WebSideArguments.h"
 #include "WebSideListener.h"
 #include "WebSideProcess.h"
@@ -41,6 +42,7 @@ QString webSideProgram()
 // for a while.
 int main(int argc, char *argv[])
 {
+    Timing::mark("core started");
     // Logout or Ctrl-C during the start still ends the client cleanly.
     TerminationWatcher::catchSignalsNow();
 
@@ -75,6 +77,7 @@ int main(int argc, char *argv[])
             nullptr);
         // It connects right after it showed the main window: until then the
         // processor is the window's.
+        Timing::mark("web side spawned");
         if (earlyWebSide > 0)
             webSideServer.waitForConnection(kWindowFirstMs, earlyWebSide);
     }

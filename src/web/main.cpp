@@ -3,6 +3,7 @@
 #include "DesktopIdentity.h"
 #include "SkinStyleSheet.h"
 #include "TerminationWatcher.h"
+#include "Timing.h"
 #include "WebApp.h"
 #include "WebSideArguments.h"
 #include "WindowWatch.h"
@@ -38,6 +39,7 @@ void destroyWindows(std::unique_ptr<WebApp> web)
 // ("rebato") with "--core NAME": the name of the core's private server.
 int main(int argc, char *argv[])
 {
+    Timing::mark("web side started");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     DesktopIdentity identity(argc, argv);
     QApplication app(identity.argc(), identity.argv());
@@ -54,6 +56,7 @@ int main(int argc, char *argv[])
     // may still be setting itself up; the connection follows. Nothing is
     // sent to the core before the hello.
     CoreConnection core;
+    Timing::mark("web application made");
     auto web = std::make_unique<WebApp>(&core);
     if (app.arguments().contains(WebSideArguments::kShowMainWindow))
         web->showMainWindow();
