@@ -2,8 +2,6 @@
 
 #include <QObject>
 
-class QTimer;
-
 // Whether the desktop shows a tray the client's icon can go to: a
 // StatusNotifierItem host (KDE Plasma, waybar, GNOME with its AppIndicator
 // extension) on the session bus, or an XEmbed tray manager on X11 (tint2,
@@ -30,9 +28,12 @@ signals:
     void changed(bool present);
 
 private slots:
-    void check();
+    void checkStatusNotifierHost();
 
 private:
-    QTimer *m_xembedPoll = nullptr;
+    void publish();
+
+    bool m_statusNotifierHost = false;
+    bool m_xembedTray = false;
     bool m_present = false;
 };

@@ -88,27 +88,42 @@ TrayPresence::TrayPresence(QObject *parent)
     if (bus.isConnected()) {
         auto *watcher =
             new QDBusServiceWatcher(kWatcher, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-        connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &TrayPresence::check);
+        connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                &TrayPresence::checkStatusNotifierHost);
         // D-Bus signals connect by name only.
         bus.connect(kWatcher, kWatcherPath, kWatcher,
-                    QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(check()));
+                    QStringLiteral("StatusNotifierHostRegistered"), this,
+                    SLOT(checkStatusNotifierHost()));
         bus.connect(kWatcher, kWatcherPath, kWatcher,
-                    QStringLiteral("StatusNotifierHostUnregistered"), this, SLOT(check()));
+                    QStringLiteral("StatusNotifierHostUnregistered"), this,
+                    SLOT(checkStatusNotifierHost()));
     }
+    // An XEmbed tray says nothing to the programs when it comes up.
     if (onX11()) {
-        m_xembedPoll = new QTimer(this);
-        connect(m_xembedPoll, &QTimer::timeout, this, &TrayPresence::check);
-        m_xembedPoll->start(kXEmbedPollMs);
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this] {
+            m_xembedTray = xembedTrayPresent();
+            publish();
+        });
+        poll->start(kXEmbedPollMs);
     }
-    m_present = statusNotifierHostPresent() || xembedTrayPresent();
+    m_statusNotifierHost = statusNotifierHostPresent();
+    m_xembedTray = xembedTrayPresent();
+    m_present = m_statusNotifierHost || m_xembedTray;
     qCInfo(lcCore) << (m_present ? "The desktop shows a tray" : "The desktop shows no tray");
 }
 
 TrayPresence::~TrayPresence() = default;
 
-void TrayPresence::check()
+void TrayPresence::checkStatusNotifierHost()
 {
-    const bool present = statusNotifierHostPresent() || xembedTrayPresent();
+    m_statusNotifierHost = statusNotifierHostPresent();
+    publish();
+}
+
+void TrayPresence::publish()
+{
+    const bool present = m_statusNotifierHost || m_xembedTray;
     if (present == m_present)
         return;
     m_present = present;

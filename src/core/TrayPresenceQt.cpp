@@ -11,4 +11,6 @@ TrayPresence::TrayPresence(QObject *parent)
 
 TrayPresence::~TrayPresence() = default;
 
-void TrayPresence::check() {}
+void TrayPresence::checkStatusNotifierHost() {}
+
+void TrayPresence::publish() {}

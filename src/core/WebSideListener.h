@@ -18,6 +18,9 @@ class WebSideListener
 {
 public:
     explicit WebSideListener(const QString &path);
+    // A socket that already listens at `path` (the launcher's), now this
+    // object's.
+    WebSideListener(const QString &path, int listeningSocket);
     ~WebSideListener();
     WebSideListener(const WebSideListener &) = delete;
     WebSideListener &operator=(const WebSideListener &) = delete;

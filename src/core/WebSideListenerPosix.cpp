@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -52,6 +53,15 @@ WebSideListener::WebSideListener(const QString &path)
         return;
     }
     m_socket = socket;
+}
+
+WebSideListener::WebSideListener(const QString &path, int listeningSocket)
+    : m_path(path)
+    , m_socket(listeningSocket)
+{
+    // Later children of the core do not inherit it.
+    if (m_socket >= 0)
+        ::fcntl(m_socket, F_SETFD, FD_CLOEXEC);
 }
 
 WebSideListener::~WebSideListener()

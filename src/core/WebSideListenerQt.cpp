@@ -7,6 +7,12 @@ WebSideListener::WebSideListener(const QString &path)
 {
 }
 
+// No launcher hands a socket over there.
+WebSideListener::WebSideListener(const QString &path, int)
+    : m_path(path)
+{
+}
+
 WebSideListener::~WebSideListener() = default;
 
 bool WebSideListener::waitForConnection(int, qint64) const

@@ -6,6 +6,7 @@
 #include "IpcFrame.h"
 #include "IpcLog.h"
 #include "WebSideArguments.h"
+#include "WebSideCommandLine.h"
 #include "WebSideListener.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ const QList<int> WebSideProcess::kRestartDelaysMs = {1000, 2000, 4000};
 
 namespace {
 
-const QString kServerPrefix = QStringLiteral("rebato-web-");
+const QString kServerPrefix = QStringLiteral(REBATO_WEB_SIDE_SERVER_PREFIX);
 
 // Whether the process at the other end of the socket is `pid`; where the
 // system does not tell, the user-only server is trusted.

@@ -3,6 +3,7 @@
 #include "CoreApp.h"
 #include "DataControlClipboard.h"
 #include "DesktopIdentity.h"
+#include "EarlyStart.h"
 #include "SettingsStore.h"
 #include "SingleApplication.h"
 #include "SkinStyleSheet.h"
@@ -16,10 +17,13 @@
 #include <QIcon>
 
 #include <memory>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
-const QString kInstanceKey = QStringLiteral("fvyz mlfztu yww montpz");
+const QString kInstanceKey = QStringLiteral(REBATO_INSTANCE_KEY);
 // How long the core waits for the early web side's main window before it
 // sets itself up all the same (a cold start of the web engine).
 constexpr int kWindowFirstMs = 1500;
@@ -32,6 +36,34 @@ QString webSideProgram()
     if (self.isEmpty())
         return QString();
     return QFileInfo(self).absolutePath() + QStringLiteral("/rebato-web");
+}
+
+// What the launcher ("rebato") started before this program: the web side
+// showing the main window and the socket it connects to.
+struct EarlyStart
+{
+    int listeningSocket = -1;
+    qint64 webSide = -1;
+    int startLock = -1; // held until this program holds the instance lock
+    QString socketPath;
+};
+
+EarlyStart earlyStartFromLauncher()
+{
+    const QByteArray value = qgetenv(REBATO_EARLY_START_VARIABLE);
+    // Not for the children.
+    qunsetenv(REBATO_EARLY_START_VARIABLE);
+    // "<socket> <pid> <lock> <path>"; the path may hold spaces.
+    const QList<QByteArray> fields = value.split(' ');
+    if (fields.size() < 4)
+        return {};
+    EarlyStart early;
+    early.listeningSocket = fields.at(0).toInt();
+    early.webSide = fields.at(1).toLongLong();
+    early.startLock = fields.at(2).toInt();
+    const qsizetype pathAt = fields.at(0).size() + fields.at(1).size() + fields.at(2).size() + 3;
+    early.socketPath = QFile::decodeName(value.mid(pathAt));
+    return early;
 }
 
 } // namespace
@@ -57,30 +89,41 @@ int main(int argc, char *argv[])
 
     // The main window is the web side's: unless an instance already runs,
     // it starts first thing and shows the window by itself while the core
-    // sets itself up (nobody is logged in yet). It inherits the platform
+    // sets itself up (nobody is logged in yet). The launcher may have
+    // started it already; else it starts here, inheriting the platform
     // chosen above; one the user named on the command line is passed on.
     const QString program = webSideProgram();
-    WebSideListener webSideServer(WebSideProcess::newServerName());
+    const EarlyStart launched = earlyStartFromLauncher();
+    const auto webSideServer =
+        launched.webSide > 0
+            ? std::make_unique<WebSideListener>(launched.socketPath, launched.listeningSocket)
+            : std::make_unique<WebSideListener>(WebSideProcess::newServerName());
     const QStringList earlyPlatform =
         session.chosenPlatform.isEmpty() || !platform.isEmpty()
             ? QStringList()
             : QStringList{QStringLiteral("-platform"), session.chosenPlatform};
     const QStringList showMainWindow{WebSideArguments::kShowMainWindow};
-    qint64 earlyWebSide = -1;
+    qint64 earlyWebSide = launched.webSide;
     // Only the start that becomes the instance shows the window early: of
     // two at once (a double click on the launcher) the other hands over.
     std::unique_ptr<QLockFile> instanceLock = SingleApplication::lockIfFirst(kInstanceKey);
-    if (!program.isEmpty() && instanceLock) {
-        earlyWebSide = ChildProcess::spawn(
-            program,
-            earlyPlatform + showMainWindow + WebSideProcess::connectArguments(webSideServer.path()),
-            nullptr);
-        // It connects right after it showed the main window: until then the
-        // processor is the window's.
+#ifdef Q_OS_UNIX
+    // Holding the instance lock, this start lets the next one decide.
+    if (launched.startLock >= 0)
+        ::close(launched.startLock);
+#endif
+    if (!program.isEmpty() && instanceLock && earlyWebSide <= 0) {
+        earlyWebSide =
+            ChildProcess::spawn(program,
+                                earlyPlatform + showMainWindow
+                                    + WebSideProcess::connectArguments(webSideServer->path()),
+                                nullptr);
         Timing::mark("web side spawned");
-        if (earlyWebSide > 0)
-            webSideServer.waitForConnection(kWindowFirstMs, earlyWebSide);
     }
+    // It connects right after it showed the main window: until then the
+    // processor is the window's.
+    if (instanceLock && earlyWebSide > 0)
+        webSideServer->waitForConnection(kWindowFirstMs, earlyWebSide);
 
     DesktopIdentity identity(argc, argv);
     SingleApplication app(identity.argc(), identity.argv(), kInstanceKey);
@@ -99,7 +142,7 @@ int main(int argc, char *argv[])
     WebSideProcess webSide(
         program.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/rebato-web")
                           : program,
-        {QStringLiteral("-platform"), QGuiApplication::platformName()}, webSideServer);
+        {QStringLiteral("-platform"), QGuiApplication::platformName()}, *webSideServer);
     if (!webSide.adopt(earlyWebSide, showMainWindow))
         webSide.start(showMainWindow);
     webSide.setIdleExitSeconds(SettingsStore::instance()->webIdleExitSeconds());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WebSideCommandLine.h"
+
 #include <QLatin1String>
 #include <QStringList>
 
@@ -7,10 +9,10 @@
 namespace WebSideArguments {
 
 // "--core NAME": the core's private server to connect to.
-inline constexpr QLatin1String kCore{"--core"};
+inline constexpr QLatin1String kCore{REBATO_WEB_SIDE_CORE_OPTION};
 // At the client's start: show the main window at once, without waiting for
 // the core to ask.
-inline constexpr QLatin1String kShowMainWindow{"--show-main-window"};
+inline constexpr QLatin1String kShowMainWindow{REBATO_WEB_SIDE_SHOW_MAIN_WINDOW_OPTION};
 
 // The core's server named on the command line, or empty.
 inline QString coreServer(const QStringList &arguments)

@@ -372,6 +372,7 @@ private slots:
     void mainMenuOpensTheCoresDialogs_data();
     void mainMenuOpensTheCoresDialogs();
     void secondStartShowsTheMainWindow();
+    void launcherHandsTheEarlyWebSideToTheCore();
     void simultaneousStartsShowOneWindow();
     void webSideComesAndGoes();
     void noWebSideOutlivesTheCore();
@@ -583,9 +584,43 @@ void TestClientPrograms::secondStartShowsTheMainWindow()
 
     QProcess second;
     second.start(QStringLiteral(REBATO_PROGRAM), QStringList());
-    QVERIFY(second.waitForFinished(kStartMs));
+    // It starts no web side of its own: the running client shows its window.
+    int webSides = 0;
+    while (!second.waitForFinished(20)) {
+        QProcess pgrep;
+        pgrep.start(QStringLiteral("pgrep"),
+                    {QStringLiteral("-P"), QString::number(second.processId()),
+                     QStringLiteral("-x"), QStringLiteral("rebato-web")});
+        pgrep.waitForFinished(5000);
+        webSides = qMax(webSides, int(pgrep.readAllStandardOutput().count('\n')));
+    }
     QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(webSides, 0);
     QVERIFY(windowShows(kMainTitle));
+}
+
+// "rebato" starts the web side before the core has loaded its libraries,
+// then becomes the core ("rebato-core", the same process), which takes the
+// web side and its connection over; the hand-over stays between the two.
+void TestClientPrograms::launcherHandsTheEarlyWebSideToTheCore()
+{
+    QVERIFY(start());
+    QVERIFY(m_client->log().contains(QStringLiteral("The web side started early")));
+    QCOMPARE(QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(m_client->pid())))
+                 .fileName(),
+             QStringLiteral("rebato-core"));
+    const qint64 webSide = m_client->webSidePid();
+    QVERIFY(webSide > 0);
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(webSide));
+    QVERIFY(environment.open(QIODevice::ReadOnly));
+    QVERIFY(!environment.readAll().contains("REBATO_EARLY_START"));
+
+    // Its socket goes with the client.
+    const QDir runtime(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    QCOMPARE(runtime.entryList({QStringLiteral("rebato-web-*")}, QDir::System).size(), 1);
+    m_client->process().terminate();
+    QVERIFY(m_client->process().waitForFinished(20000));
+    QVERIFY(runtime.entryList({QStringLiteral("rebato-web-*")}, QDir::System).isEmpty());
 }
 
 // Two starts at the same moment (a double click on the launcher): one
@@ -708,7 +743,12 @@ void TestClientPrograms::webSideThatCannotStartIsToldOnce()
     const QString folder = TestProfile::root() + QStringLiteral("/broken-install");
     QDir(folder).removeRecursively();
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QFile::copy(QStringLiteral(REBATO_PROGRAM), folder + QStringLiteral("/rebato")));
+    // The launcher and the core beside it, where there is a launcher.
+    const QFileInfo program(QStringLiteral(REBATO_PROGRAM));
+    for (const QString &name : {QStringLiteral("rebato"), QStringLiteral("rebato-core")}) {
+        const QString built = program.absolutePath() + QLatin1Char('/') + name;
+        QVERIFY(!QFile::exists(built) || QFile::copy(built, folder + QLatin1Char('/') + name));
+    }
     QFile web(folder + QStringLiteral("/rebato-web"));
     QVERIFY(web.open(QIODevice::WriteOnly));
     web.write("#!/bin/sh\nexit 1\n");

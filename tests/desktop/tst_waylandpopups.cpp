@@ -175,11 +175,15 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
                                         QStringLiteral("touch %1; exec sleep 600").arg(ready)});
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 20000);
     // sway leaves the keyboard with the client's main window when the
-    // terminal maps: the user clicks into the terminal.
+    // terminal maps: the user clicks into the terminal (again, should the
+    // terminal's shell have come before its window).
     if (m_compositor == QLatin1String("sway")) {
-        QProcess::execute(asCompositorUser(),
-                          {QStringLiteral("swaymsg"), QStringLiteral("[app_id=footterm] focus")});
-        QTRY_COMPARE_WITH_TIMEOUT(swayFocus(), QStringLiteral("footterm"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QProcess::execute(asCompositorUser(), {QStringLiteral("swaymsg"),
+                                                   QStringLiteral("[app_id=footterm] focus")})
+                    == 0
+                && swayFocus() == QLatin1String("footterm"),
+            10000);
     }
 
     QCOMPARE(QProcess::execute(asCompositorUser(), {QStringLiteral("wl-copy"), kLink}), 0);
