@@ -33,16 +33,11 @@ PopupBase::PopupBase(const QString &title)
     // On XWayland the compositor's window manager places a managed window
     // where it likes (centred, tiled) and gives it the focus: the popup is
     // left unmanaged there, as notification windows are on X11, so that it
-    // stays at its corner above the others and never takes the keyboard.
+    // stays at its corner above the others; an unmanaged utility window
+    // (Qt's type for a tool window) is not given the keyboard.
     if (onXWayland())
         flags |= Qt::X11BypassWindowManagerHint;
     setWindowFlags(flags);
-    if (onXWayland()) {
-        // Unmanaged windows of most types are given the keyboard when they
-        // map (wlroots); notifications are not.
-        winId();
-        TaskbarState::markAsNotification(this);
-    }
     // A popup appears while the user works elsewhere: it does not take the
     // keyboard from the window they are typing in.
     setAttribute(Qt::WA_ShowWithoutActivating);

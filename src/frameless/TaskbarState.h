@@ -10,10 +10,4 @@ namespace TaskbarState {
 
 void skip(QWidget *window);
 
-// Says that the window is a notification (on X11 the window type
-// _NET_WM_WINDOW_TYPE_NOTIFICATION): an unmanaged window of that type is
-// never given the keyboard by the compositors that run XWayland. Call it
-// after the native window was made and before it is first shown.
-void markAsNotification(QWidget *window);
-
 } // namespace TaskbarState

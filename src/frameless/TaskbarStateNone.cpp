@@ -5,6 +5,4 @@ namespace TaskbarState {
 // Windows leaves tool windows out of its task bar by itself.
 void skip(QWidget *) {}
 
-void markAsNotification(QWidget *) {}
-
 } // namespace TaskbarState

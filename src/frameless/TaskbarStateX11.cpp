@@ -61,18 +61,4 @@ void skip(QWidget *window)
     xcb_flush(connection);
 }
 
-// Qt has set the window's type from its flags when it made the window; the
-// type is read by the window manager when the window is mapped.
-void markAsNotification(QWidget *window)
-{
-    xcb_connection_t *connection = window ? x11Connection() : nullptr;
-    if (!connection)
-        return;
-    const xcb_atom_t types[] = {atom(connection, "_NET_WM_WINDOW_TYPE_NOTIFICATION"),
-                                atom(connection, "_NET_WM_WINDOW_TYPE_UTILITY")};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
-                        atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 2, types);
-    xcb_flush(connection);
-}
-
 } // namespace TaskbarState
