@@ -27,13 +27,18 @@ constexpr int kStartMs = 30000;
 
 const QString kMainTitle = QStringLiteral("^瑞返宝$");
 
-// Runs xdotool with the arguments; its output, trimmed.
-QString xdotool(const QStringList &arguments)
+// Runs a desktop tool with the arguments; its output, trimmed.
+QString toolOutput(const QString &program, const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
+    process.start(program, arguments);
     process.waitForFinished(10000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString xdotool(const QStringList &arguments)
+{
+    return toolOutput(QStringLiteral("xdotool"), arguments);
 }
 
 // The ids of the visible windows whose title matches `pattern`.
@@ -421,20 +426,28 @@ void TestClientPrograms::init()
 bool TestClientPrograms::startPanel()
 {
     m_panel = std::make_unique<QProcess>();
-    m_panel->start(QStringLiteral("tint2"), QStringList());
-    // The tray announces itself with the selection's owner, which owns a
-    // window of tint2's.
-    return m_panel->waitForStarted(5000)
-           && QTest::qWaitFor(
-               [] {
-                   QProcess xdotool;
-                   xdotool.start(QStringLiteral("xdotool"),
-                                 {QStringLiteral("search"), QStringLiteral("--class"),
-                                  QStringLiteral("tint2")});
-                   xdotool.waitForFinished(5000);
-                   return !xdotool.readAllStandardOutput().trimmed().isEmpty();
-               },
-               10000);
+    m_panel->setProcessChannelMode(QProcess::MergedChannels);
+    m_panel->start(QStringLiteral("tint2"),
+                   {QStringLiteral("-c"), QStringLiteral(REBATO_PANEL_CONFIG)});
+    // The panel is up when its window is; tint2 shows none until a window
+    // manager runs.
+    const bool shown = m_panel->waitForStarted(5000)
+                       && QTest::qWaitFor(
+                           [] {
+                               return !xdotool({QStringLiteral("search"), QStringLiteral("--class"),
+                                                QStringLiteral("tint2")})
+                                           .isEmpty();
+                           },
+                           30000);
+    if (!shown) {
+        qWarning().noquote() << "The panel did not show; the window manager's check window:"
+                             << toolOutput(QStringLiteral("xprop"),
+                                           {QStringLiteral("-root"),
+                                            QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                             << "\ntint2 said:\n"
+                             << QString::fromLocal8Bit(m_panel->readAll());
+    }
+    return shown;
 }
 
 void TestClientPrograms::cleanup()
