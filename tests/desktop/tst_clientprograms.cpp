@@ -4,8 +4,10 @@
 // clipboard. What the programs show is read from the desktop (xdotool),
 // what they do from their log and the service's requests.
 
+#include "DesktopReport.h"
 #include "RunningDevService.h"
 #include "TestProfile.h"
+#include "X11WindowInfo.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
@@ -24,8 +26,14 @@
 namespace {
 
 constexpr int kStartMs = 30000;
+// The link popup keeps this many pixel columns free at the work area's right.
+constexpr int kPopupRightMargin = 20;
 
 const QString kMainTitle = QStringLiteral("^瑞返宝$");
+
+// The desktops these tests make, for the desktop report.
+const QString kWithTray = QStringLiteral("tint2's tray");
+const QString kNoTray = QStringLiteral("no tray");
 
 // Runs a desktop tool with the arguments; its output, trimmed.
 QString toolOutput(const QString &program, const QStringList &arguments)
@@ -397,6 +405,8 @@ private:
     bool closeToTray();
     // Starts the client and waits for its main window.
     bool start();
+    // What the desktop shows of a copy heard and its popup.
+    void recordDesktop(const QString &variant, const QString &mainWindow, const QString &popup);
 
     // A panel with a tray (tint2), as on most desktops; the tests of a
     // desktop without a tray start without one.
@@ -463,6 +473,31 @@ void TestClientPrograms::cleanup()
     }
 }
 
+void TestClientPrograms::recordDesktop(const QString &variant, const QString &mainWindow,
+                                       const QString &popup)
+{
+    const X11WindowInfo window = X11WindowInfo::of(popup);
+    // The work area ends above the panel.
+    const QStringList workArea =
+        toolOutput(QStringLiteral("xprop"),
+                   {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
+            .section(QLatin1String(" = "), 1)
+            .split(QStringLiteral(", "));
+    const int right = workArea.value(0).toInt() + workArea.value(2).toInt() - 1;
+    const int bottom = workArea.value(1).toInt() + workArea.value(3).toInt() - 1;
+    const bool inTheCorner =
+        window.geometry.right() == right - kPopupRightMargin && window.geometry.bottom() == bottom;
+    DesktopReport::record(QStringLiteral("clipboard"), QStringLiteral("X11's"), variant);
+    DesktopReport::record(QStringLiteral("copies"), QStringLiteral("1/1"), variant);
+    DesktopReport::record(
+        QStringLiteral("popup"),
+        inTheCorner ? QStringLiteral("bottom-right, above")
+                    : QStringLiteral("at %1,%2").arg(window.geometry.x()).arg(window.geometry.y()),
+        variant);
+    DesktopReport::record(QStringLiteral("identity"), X11WindowInfo::of(mainWindow).wmClass,
+                          variant);
+}
+
 void TestClientPrograms::setOptions(const QVariantMap &options)
 {
     QSettings settings(settingsFile(), QSettings::IniFormat);
@@ -523,6 +558,7 @@ void TestClientPrograms::autoLoginThenLinkPopupSearchesWithTheToken()
     const QString popupTitle = QStringLiteral("^复制链接成功,去购物拿返利 - 瑞返宝$");
     const QString popup = waitForWindow(popupTitle);
     QVERIFY(!popup.isEmpty());
+    recordDesktop(kWithTray, mainWindow(), popup);
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(link));
     QTRY_COMPARE_WITH_TIMEOUT(
         m_service->requestsTo(QStringLiteral("/client2/item.html?url=") + encoded), 1, kStartMs);
@@ -851,6 +887,8 @@ void TestClientPrograms::withoutTrayClosingHidesAndTellsOnce()
 
     QGuiApplication::clipboard()->setText(QStringLiteral("https://detail.tmall.com/item.htm?id=6"));
     QVERIFY(m_client->waitFor(QStringLiteral("popup shown")));
+    DesktopReport::record(QStringLiteral("tray"),
+                          QStringLiteral("none: closing hides the window, told once"), kNoTray);
 
     QProcess second;
     second.start(QStringLiteral(REBATO_PROGRAM), QStringList());
@@ -904,6 +942,9 @@ void TestClientPrograms::trayComingLaterGetsTheIcon()
             });
         };
         QTRY_VERIFY_WITH_TIMEOUT(embedded(), 10000);
+        DesktopReport::record(QStringLiteral("tray"),
+                              QStringLiteral("icon (XEmbed), also when the panel comes later"),
+                              kWithTray);
     }
 
     QVERIFY(closeToTray());

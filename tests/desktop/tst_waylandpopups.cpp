@@ -1,11 +1,14 @@
 // The whole client in a Wayland session with XWayland, beside one of
 // today's compositors (run-on-testing-compositor --xwayland): a Wayland
-// terminal has the keyboard, a link is copied there, and the link popup
-// must show at the bottom-right corner of the screen, above the other
-// windows, as a window the compositor neither places nor gives the
-// keyboard to.
+// terminal has the keyboard, three links are copied there, each must be
+// heard, and the link popup must show at the bottom-right corner of the
+// screen, above the other windows, as a window the compositor neither
+// places nor gives the keyboard to. What it sees goes to the desktop
+// report (scripts/desktop-matrix).
 
+#include "DesktopReport.h"
 #include "TestProfile.h"
+#include "X11WindowInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,11 +17,16 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
-const QString kLink = QStringLiteral("https://item.taobao.com/item.htm?id=520813250866");
+const QStringList kLinks{QStringLiteral("https://item.taobao.com/item.htm?id=520813250866"),
+                         QStringLiteral("https://detail.tmall.com/item.htm?id=520813250867"),
+                         QStringLiteral("https://item.taobao.com/item.htm?id=520813250868")};
 const QString kPopupTitle = QStringLiteral("复制链接成功,去购物拿返利 - 瑞返宝");
 constexpr int kStartMs = 60000;
 // The popup keeps this many pixel columns free at the screen's right.
@@ -32,54 +40,23 @@ QString output(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// Runs a program to its end, for at most 10 s: its exit code, or -1.
+int run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
 // Runs a program of the compositor's chroot beside it, as its user.
 QString asCompositorUser()
 {
     return qEnvironmentVariable("REBATO_AS_COMPOSITOR_USER");
-}
-
-// What xwininfo says of an X11 window: its absolute geometry and whether
-// the window manager leaves it alone (override-redirect).
-struct X11Window
-{
-    QRect geometry;
-    bool overrideRedirect = false;
-};
-
-// The window `id`, or the root window for an empty id.
-X11Window x11Window(const QString &id)
-{
-    X11Window window;
-    const QString info =
-        output(QStringLiteral("xwininfo"), id.isEmpty() ? QStringList{QStringLiteral("-root")}
-                                                        : QStringList{QStringLiteral("-id"), id});
-    const auto number = [&info](const char *label) {
-        const qsizetype at = info.indexOf(QLatin1String(label));
-        return at < 0 ? -1
-                      : info.mid(at + qstrlen(label))
-                            .section(QLatin1Char('\n'), 0, 0)
-                            .trimmed()
-                            .toInt();
-    };
-    window.geometry = QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"),
-                            number("Width:"), number("Height:"));
-    window.overrideRedirect = info.contains(QLatin1String("Override Redirect State: yes"));
-    return window;
-}
-
-// WM_CLASS as xprop prints it: the desktop entry's id, so that the desktop
-// tells whose window it is.
-QString popupClass(const QString &window)
-{
-    return output(QStringLiteral("xprop"),
-                  {QStringLiteral("-id"), window.section(QLatin1Char('\n'), 0, 0),
-                   QStringLiteral("WM_CLASS")})
-        .section(QLatin1String(" = "), 1);
-}
-
-QSize screenSize()
-{
-    return x11Window(QString()).geometry.size();
 }
 
 // sway's focused window: its app_id (a Wayland program) or its X11 class.
@@ -108,6 +85,54 @@ QString swayFocus()
         return QString();
     };
     return focused(QJsonDocument::fromJson(tree).object());
+}
+
+// How the client said it hears the copies.
+QString clipboardPath(const QByteArray &log)
+{
+    if (log.contains("through ext_data_control_manager_v1"))
+        return QStringLiteral("data control (ext)");
+    if (log.contains("through zwlr_data_control_manager_v1"))
+        return QStringLiteral("data control (wlr)");
+    if (log.contains("running on XWayland"))
+        return QStringLiteral("XWayland's clipboard");
+    return QStringLiteral("none");
+}
+
+// The X11 window with the keyboard, as XWayland knows it: none of the
+// client's while a Wayland program has it.
+QString x11Focus()
+{
+    return output(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+}
+
+bool isClientWindow(const QString &window)
+{
+    return !window.isEmpty()
+           && X11WindowInfo::of(window).wmClass.contains(QLatin1String("\"rebato\""));
+}
+
+// With REBATO_SCREENSHOTS naming a folder, the screen as it is now, taken
+// by grim where the compositor lets it (the wlroots ones), named after the
+// desktop.
+void saveScreenshot()
+{
+    const QString folder = qEnvironmentVariable("REBATO_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    // In /tmp, which the chroot shares.
+    const QString shot =
+        QStringLiteral("/tmp/rebato-screenshot-%1.png").arg(QCoreApplication::applicationPid());
+    if (run(asCompositorUser(), {QStringLiteral("grim"), shot}) == 0) {
+        QString desktop = qEnvironmentVariable("REBATO_DESKTOP").toLower();
+        const QString name = folder + QStringLiteral("/popup-")
+                             + desktop.replace(QRegularExpression(QStringLiteral("[^a-z0-9.]+")),
+                                               QStringLiteral("-"))
+                             + QStringLiteral(".png");
+        QFile::remove(name);
+        QFile::copy(shot, name);
+    }
+    QFile::remove(shot);
 }
 
 } // namespace
@@ -161,33 +186,91 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
         return log.contains(text);
     };
     QTRY_VERIFY2_WITH_TIMEOUT(logHas("main window shown"), log.constData(), kStartMs);
-    QTRY_VERIFY2_WITH_TIMEOUT(logHas("through the compositor's data control"), log.constData(),
-                              10000);
+    // Through data control where the compositor offers it, else XWayland's
+    // clipboard (GNOME).
+    QTRY_VERIFY2_WITH_TIMEOUT(logHas("") && clipboardPath(log) != QLatin1String("none"),
+                              log.constData(), 10000);
 
+    // GNOME leaves the keyboard with the window in use when another one
+    // maps: there the user first minimises the client's main window.
+    if (m_compositor == QLatin1String("mutter")) {
+        const QString mainWindow = output(
+            QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), QStringLiteral("^瑞返宝$")});
+        QVERIFY(!mainWindow.isEmpty());
+        QCOMPARE(run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"),
+                                                 mainWindow.section(QLatin1Char('\n'), 0, 0)}),
+                 0);
+    }
     // The terminal comes after the main window and has the keyboard; its
     // shell says when the window is up.
     // In /tmp, which the chroot shares.
     const QString ready = QStringLiteral("/tmp/terminal-ready-")
                           + QString::number(QCoreApplication::applicationPid());
     QFile::remove(ready);
+    // What the test writes here, the terminal copies (OSC 52), as a user's
+    // copy in a focused Wayland program.
+    const QString toCopy = QStringLiteral("/tmp/terminal-copies-")
+                           + QString::number(QCoreApplication::applicationPid());
+    QFile::remove(toCopy);
+    QVERIFY(::mkfifo(QFile::encodeName(toCopy).constData(), 0600) == 0);
+    QVERIFY(::chmod(QFile::encodeName(toCopy).constData(), 0666) == 0);
     QProcess terminal;
-    terminal.start(asCompositorUser(), {QStringLiteral("foot"), QStringLiteral("--app-id=footterm"),
-                                        QStringLiteral("sh"), QStringLiteral("-c"),
-                                        QStringLiteral("touch %1; exec sleep 600").arg(ready)});
+    terminal.start(asCompositorUser(),
+                   {QStringLiteral("foot"), QStringLiteral("--app-id=footterm"),
+                    QStringLiteral("sh"), QStringLiteral("-c"),
+                    QStringLiteral("touch %1; while :; do read line < %2 && "
+                                   "printf '\\033]52;c;%s\\007' \"$line\"; done")
+                        .arg(ready, toCopy)});
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 20000);
     // sway leaves the keyboard with the client's main window when the
     // terminal maps: the user clicks into the terminal (again, should the
     // terminal's shell have come before its window).
     if (m_compositor == QLatin1String("sway")) {
         QTRY_VERIFY_WITH_TIMEOUT(
-            QProcess::execute(asCompositorUser(), {QStringLiteral("swaymsg"),
-                                                   QStringLiteral("[app_id=footterm] focus")})
+            run(asCompositorUser(),
+                {QStringLiteral("swaymsg"), QStringLiteral("[app_id=footterm] focus")})
                     == 0
                 && swayFocus() == QLatin1String("footterm"),
             10000);
     }
 
-    QCOMPARE(QProcess::execute(asCompositorUser(), {QStringLiteral("wl-copy"), kLink}), 0);
+    DesktopReport::record(QStringLiteral("clipboard"), clipboardPath(log));
+    const bool dataControl = clipboardPath(log).startsWith(QLatin1String("data control"));
+    const auto terminalCopies = [&toCopy](const QString &text) {
+        QFile copies(toCopy);
+        return copies.open(QIODevice::WriteOnly)
+               && copies.write(text.toUtf8().toBase64() + '\n') > 0;
+    };
+    if (!dataControl) {
+        // The terminal has the keyboard once its copies reach the
+        // clipboard (no link: nothing pops).
+        const QString probe =
+            QStringLiteral("terminal copy %1").arg(QCoreApplication::applicationPid());
+        QTRY_VERIFY_WITH_TIMEOUT(terminalCopies(probe)
+                                     && output(QStringLiteral("xclip"),
+                                               {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                QStringLiteral("clipboard")})
+                                            == probe,
+                                 20000);
+    }
+    // Each copy of another item is heard once, with the terminal focused.
+    int heard = 0;
+    for (const QString &link : kLinks) {
+        // wl-copy copies through data control where the compositor offers
+        // it; elsewhere (GNOME) it needs the keyboard for a window of its
+        // own, which the compositor does not give it: the terminal copies.
+        if (dataControl)
+            QCOMPARE(run(asCompositorUser(), {QStringLiteral("wl-copy"), link}), 0);
+        else
+            QVERIFY(terminalCopies(link));
+        if (QTest::qWaitFor([&] { return logHas("") && log.count("link recognised") > heard; },
+                            10000))
+            ++heard;
+    }
+    DesktopReport::record(QStringLiteral("copies"),
+                          QStringLiteral("%1/%2").arg(heard).arg(kLinks.size()));
+    QCOMPARE(heard, kLinks.size());
     QTRY_VERIFY2_WITH_TIMEOUT(logHas("popup shown"), log.constData(), 20000);
 
     QString popup;
@@ -197,24 +280,52 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
                           QStringLiteral("--name"), QStringLiteral("^%1$").arg(kPopupTitle)}))
              .isEmpty(),
         10000);
-    const X11Window window = x11Window(popup.section(QLatin1Char('\n'), 0, 0));
+    popup = popup.section(QLatin1Char('\n'), 0, 0);
+    const X11WindowInfo window = X11WindowInfo::of(popup);
+    const QSize screen = X11WindowInfo::screenSize();
+    const bool inTheCorner = window.geometry.right() == screen.width() - 1 - kRightMargin
+                             && window.geometry.bottom() == screen.height() - 1;
+    DesktopReport::record(QStringLiteral("popup"),
+                          inTheCorner && window.overrideRedirect
+                              ? QStringLiteral("bottom-right, above")
+                              : QStringLiteral("at %1,%2%3")
+                                    .arg(window.geometry.x())
+                                    .arg(window.geometry.y())
+                                    .arg(window.overrideRedirect ? "" : ", managed"));
+    // The keyboard stays with the terminal: no window of the client has it
+    // a moment after the popup showed.
+    QTest::qWait(1000);
+    const QString focus = x11Focus();
+    const bool terminalKeepsKeyboard =
+        !isClientWindow(focus)
+        && (m_compositor != QLatin1String("sway") || swayFocus() == QLatin1String("footterm"));
+    DesktopReport::record(QStringLiteral("keyboard"), terminalKeepsKeyboard
+                                                          ? QStringLiteral("stays in the terminal")
+                                                          : QStringLiteral("taken by the client"));
+    DesktopReport::record(QStringLiteral("identity"), window.wmClass);
+    // The headless sessions run no panel.
+    DesktopReport::record(QStringLiteral("tray"),
+                          log.contains("The desktop shows no tray")
+                              ? QStringLiteral("none in the session: closing hides the window")
+                              : QStringLiteral("icon"));
+    saveScreenshot();
     // Left to itself by the window manager: placed where it asked, above
     // the managed windows, and never given the keyboard.
     QVERIFY(window.overrideRedirect);
     // Unmanaged windows of most types get the keyboard when they map
     // (wlroots); utility windows (Qt's tool windows) do not.
     QVERIFY(output(QStringLiteral("xprop"),
-                   {QStringLiteral("-id"), popup.section(QLatin1Char('\n'), 0, 0),
-                    QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                   {QStringLiteral("-id"), popup, QStringLiteral("_NET_WM_WINDOW_TYPE")})
                 .contains(QLatin1String("_NET_WM_WINDOW_TYPE_UTILITY")));
-    const QSize screen = screenSize();
     QCOMPARE(window.geometry.right(), screen.width() - 1 - kRightMargin);
-    QCOMPARE(popupClass(popup), QStringLiteral("\"rebato\", \"rebato\""));
+    QCOMPARE(window.wmClass, QStringLiteral("\"rebato\", \"rebato\""));
     QCOMPARE(window.geometry.bottom(), screen.height() - 1);
+    QVERIFY2(terminalKeepsKeyboard, qPrintable(focus));
 
     terminal.kill();
     terminal.waitForFinished(5000);
     QFile::remove(ready);
+    QFile::remove(toCopy);
     client.terminate();
     QVERIFY(client.waitForFinished(15000));
 }
