@@ -887,6 +887,9 @@ void TestClientPrograms::withoutTrayClosingHidesAndTellsOnce()
 
     QGuiApplication::clipboard()->setText(QStringLiteral("https://detail.tmall.com/item.htm?id=6"));
     QVERIFY(m_client->waitFor(QStringLiteral("popup shown")));
+    DesktopReport::record(QStringLiteral("clipboard"), QStringLiteral("X11's"), kNoTray);
+    DesktopReport::record(QStringLiteral("copies"),
+                          QStringLiteral("1/1, with the main window closed"), kNoTray);
     DesktopReport::record(QStringLiteral("tray"),
                           QStringLiteral("none: closing hides the window, told once"), kNoTray);
 

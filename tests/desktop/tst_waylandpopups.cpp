@@ -306,7 +306,7 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
     // The headless sessions run no panel.
     DesktopReport::record(QStringLiteral("tray"),
                           log.contains("The desktop shows no tray")
-                              ? QStringLiteral("none in the session: closing hides the window")
+                              ? QStringLiteral("none seen (no panel in the headless session)")
                               : QStringLiteral("icon"));
     saveScreenshot();
     // Left to itself by the window manager: placed where it asked, above
