@@ -10,6 +10,7 @@
 #include "TestProfile.h"
 #include "X11WindowInfo.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -20,7 +21,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -191,16 +194,20 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
     QTRY_VERIFY2_WITH_TIMEOUT(logHas("") && clipboardPath(log) != QLatin1String("none"),
                               log.constData(), 10000);
 
+    // The main window is on screen before the user turns to the terminal:
+    // one that maps later takes the keyboard as any new window does.
+    QString mainWindow;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(mainWindow = output(QStringLiteral("xdotool"),
+                              {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                               QStringLiteral("--name"), QStringLiteral("^瑞返宝$")})
+                           .section(QLatin1Char('\n'), 0, 0))
+             .isEmpty(),
+        10000);
     // GNOME leaves the keyboard with the window in use when another one
     // maps: there the user first minimises the client's main window.
     if (m_compositor == QLatin1String("mutter")) {
-        const QString mainWindow = output(
-            QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--name"), QStringLiteral("^瑞返宝$")});
-        QVERIFY(!mainWindow.isEmpty());
-        QCOMPARE(run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"),
-                                                 mainWindow.section(QLatin1Char('\n'), 0, 0)}),
-                 0);
+        QCOMPARE(run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainWindow}), 0);
     }
     // The terminal comes after the main window and has the keyboard; its
     // shell says when the window is up.
@@ -237,22 +244,39 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
 
     DesktopReport::record(QStringLiteral("clipboard"), clipboardPath(log));
     const bool dataControl = clipboardPath(log).startsWith(QLatin1String("data control"));
+    // Never waits for a terminal that is gone: the pipe opens only while
+    // the terminal's shell reads it.
     const auto terminalCopies = [&toCopy](const QString &text) {
-        QFile copies(toCopy);
-        return copies.open(QIODevice::WriteOnly)
-               && copies.write(text.toUtf8().toBase64() + '\n') > 0;
+        int fd = -1;
+        (void)QTest::qWaitFor(
+            [&] {
+                fd = ::open(QFile::encodeName(toCopy).constData(), O_WRONLY | O_NONBLOCK);
+                return fd >= 0;
+            },
+            5000);
+        if (fd < 0)
+            return false;
+        const QByteArray line = text.toUtf8().toBase64() + '\n';
+        const bool written = ::write(fd, line.constData(), size_t(line.size())) == line.size();
+        ::close(fd);
+        return written;
     };
     if (!dataControl) {
         // The terminal has the keyboard once its copies reach the
         // clipboard (no link: nothing pops).
         const QString probe =
             QStringLiteral("terminal copy %1").arg(QCoreApplication::applicationPid());
-        QTRY_VERIFY_WITH_TIMEOUT(terminalCopies(probe)
-                                     && output(QStringLiteral("xclip"),
-                                               {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                                QStringLiteral("clipboard")})
-                                            == probe,
-                                 20000);
+        const auto clipboardHasProbe = [&probe] {
+            return output(QStringLiteral("xclip"),
+                          {QStringLiteral("-o"), QStringLiteral("-selection"),
+                           QStringLiteral("clipboard")})
+                   == probe;
+        };
+        bool probeArrived = false;
+        const QDeadlineTimer deadline(20000);
+        while (!probeArrived && !deadline.hasExpired() && terminalCopies(probe))
+            probeArrived = QTest::qWaitFor(clipboardHasProbe, 1000);
+        QVERIFY(probeArrived);
     }
     // Each copy of another item is heard once, with the terminal focused.
     int heard = 0;
@@ -320,7 +344,9 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
     QCOMPARE(window.geometry.right(), screen.width() - 1 - kRightMargin);
     QCOMPARE(window.wmClass, QStringLiteral("\"rebato\", \"rebato\""));
     QCOMPARE(window.geometry.bottom(), screen.height() - 1);
-    QVERIFY2(terminalKeepsKeyboard, qPrintable(focus));
+    QVERIFY2(terminalKeepsKeyboard,
+             qPrintable(QStringLiteral("X11 focus: %1 (the popup %2, the main window %3)")
+                            .arg(focus, popup, mainWindow)));
 
     terminal.kill();
     terminal.waitForFinished(5000);
