@@ -62,32 +62,45 @@ QString asCompositorUser()
     return qEnvironmentVariable("REBATO_AS_COMPOSITOR_USER");
 }
 
-// sway's focused window: its app_id (a Wayland program) or its X11 class.
-QString swayFocus()
+// sway's windows, each by its app_id (a Wayland program) or its X11 class,
+// and the one with the keyboard.
+struct SwayWindows
+{
+    QStringList names;
+    QString focused;
+};
+
+SwayWindows swayWindows()
 {
     const QByteArray tree =
         output(asCompositorUser(),
                {QStringLiteral("swaymsg"), QStringLiteral("-t"), QStringLiteral("get_tree")})
             .toUtf8();
-    std::function<QString(const QJsonObject &)> focused = [&](const QJsonObject &node) {
-        if (node.value(QLatin1String("focused")).toBool()) {
-            const QString appId = node.value(QLatin1String("app_id")).toString();
-            return appId.isEmpty() ? node.value(QLatin1String("window_properties"))
-                                         .toObject()
-                                         .value(QLatin1String("class"))
-                                         .toString()
-                                   : appId;
+    SwayWindows windows;
+    std::function<void(const QJsonObject &)> collect = [&](const QJsonObject &node) {
+        const QString appId = node.value(QLatin1String("app_id")).toString();
+        const QString name = appId.isEmpty() ? node.value(QLatin1String("window_properties"))
+                                                   .toObject()
+                                                   .value(QLatin1String("class"))
+                                                   .toString()
+                                             : appId;
+        if (!name.isEmpty()) {
+            windows.names.append(name);
+            if (node.value(QLatin1String("focused")).toBool())
+                windows.focused = name;
         }
         for (const char *children : {"nodes", "floating_nodes"}) {
-            for (const QJsonValue &child : node.value(QLatin1String(children)).toArray()) {
-                const QString found = focused(child.toObject());
-                if (!found.isEmpty())
-                    return found;
-            }
+            for (const QJsonValue &child : node.value(QLatin1String(children)).toArray())
+                collect(child.toObject());
         }
-        return QString();
     };
-    return focused(QJsonDocument::fromJson(tree).object());
+    collect(QJsonDocument::fromJson(tree).object());
+    return windows;
+}
+
+QString swayFocus()
+{
+    return swayWindows().focused;
 }
 
 // How the client said it hears the copies.
@@ -204,6 +217,10 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
                            .section(QLatin1Char('\n'), 0, 0))
              .isEmpty(),
         10000);
+    // sway maps the X11 window as its own a little later; a window it maps
+    // after the terminal would take the keyboard.
+    if (m_compositor == QLatin1String("sway"))
+        QTRY_VERIFY_WITH_TIMEOUT(swayWindows().names.contains(QLatin1String("rebato")), 10000);
     // GNOME leaves the keyboard with the window in use when another one
     // maps: there the user first minimises the client's main window.
     if (m_compositor == QLatin1String("mutter")) {
@@ -316,13 +333,17 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
                                     .arg(window.geometry.x())
                                     .arg(window.geometry.y())
                                     .arg(window.overrideRedirect ? "" : ", managed"));
-    // The keyboard stays with the terminal: no window of the client has it
-    // a moment after the popup showed.
+    // The keyboard stays with the terminal a moment after the popup showed.
+    // sway says where its keyboard goes; elsewhere XWayland's focus tells
+    // whether a window of the client has it (a Wayland program's focus
+    // leaves it on none of them). On sway the X11 focus may stay on the
+    // main window while the terminal has the keyboard.
     QTest::qWait(1000);
     const QString focus = x11Focus();
-    const bool terminalKeepsKeyboard =
-        !isClientWindow(focus)
-        && (m_compositor != QLatin1String("sway") || swayFocus() == QLatin1String("footterm"));
+    const QString swayFocused = m_compositor == QLatin1String("sway") ? swayFocus() : QString();
+    const bool terminalKeepsKeyboard = m_compositor == QLatin1String("sway")
+                                           ? swayFocused == QLatin1String("footterm")
+                                           : !isClientWindow(focus);
     DesktopReport::record(QStringLiteral("keyboard"), terminalKeepsKeyboard
                                                           ? QStringLiteral("stays in the terminal")
                                                           : QStringLiteral("taken by the client"));
@@ -345,8 +366,9 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
     QCOMPARE(window.wmClass, QStringLiteral("\"rebato\", \"rebato\""));
     QCOMPARE(window.geometry.bottom(), screen.height() - 1);
     QVERIFY2(terminalKeepsKeyboard,
-             qPrintable(QStringLiteral("X11 focus: %1 (the popup %2, the main window %3)")
-                            .arg(focus, popup, mainWindow)));
+             qPrintable(QStringLiteral("X11 focus: %1 (the popup %2, the main window %3); "
+                                       "sway's: %4")
+                            .arg(focus, popup, mainWindow, swayFocused)));
 
     terminal.kill();
     terminal.waitForFinished(5000);
