@@ -336,8 +336,7 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
     // The keyboard stays with the terminal a moment after the popup showed.
     // sway says where its keyboard goes; elsewhere XWayland's focus tells
     // whether a window of the client has it (a Wayland program's focus
-    // leaves it on none of them). On sway the X11 focus may stay on the
-    // main window while the terminal has the keyboard.
+    // leaves it on none of them).
     QTest::qWait(1000);
     const QString focus = x11Focus();
     const QString swayFocused = m_compositor == QLatin1String("sway") ? swayFocus() : QString();
