@@ -151,6 +151,88 @@ void saveScreenshot()
     QFile::remove(shot);
 }
 
+// A foot terminal beside the compositor (app id "footterm") whose shell
+// copies what the test hands it (OSC 52), as a copy made in a focused
+// Wayland program does. Its files are in /tmp, which the chroot shares.
+class CopyingTerminal
+{
+public:
+    CopyingTerminal()
+        : m_ready(QStringLiteral("/tmp/terminal-ready-%1").arg(QCoreApplication::applicationPid()))
+        , m_pipe(QStringLiteral("/tmp/terminal-copies-%1").arg(QCoreApplication::applicationPid()))
+    {
+        QFile::remove(m_ready);
+        QFile::remove(m_pipe);
+    }
+
+    ~CopyingTerminal()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+        QFile::remove(m_ready);
+        QFile::remove(m_pipe);
+    }
+
+    // True once its shell runs, which is after its window is up.
+    bool start()
+    {
+        const QByteArray pipe = QFile::encodeName(m_pipe);
+        if (::mkfifo(pipe.constData(), 0600) != 0 || ::chmod(pipe.constData(), 0666) != 0)
+            return false;
+        m_process.start(asCompositorUser(),
+                        {QStringLiteral("foot"), QStringLiteral("--app-id=footterm"),
+                         QStringLiteral("sh"), QStringLiteral("-c"),
+                         QStringLiteral("touch %1; while :; do read line < %2 && "
+                                        "printf '\\033]52;c;%s\\007' \"$line\"; done")
+                             .arg(m_ready, m_pipe)});
+        return QTest::qWaitFor([this] { return QFile::exists(m_ready); }, 20000);
+    }
+
+    // Never waits for a terminal that is gone: the pipe opens only while
+    // the terminal's shell reads it.
+    bool copy(const QString &text)
+    {
+        int fd = -1;
+        (void)QTest::qWaitFor(
+            [&] {
+                fd = ::open(QFile::encodeName(m_pipe).constData(), O_WRONLY | O_NONBLOCK);
+                return fd >= 0;
+            },
+            5000);
+        if (fd < 0)
+            return false;
+        const QByteArray line = text.toUtf8().toBase64() + '\n';
+        const bool written = ::write(fd, line.constData(), size_t(line.size())) == line.size();
+        ::close(fd);
+        return written;
+    }
+
+    // Whether a copy of no link (nothing pops) reaches XWayland's clipboard
+    // within 20 s: only a terminal with the keyboard can copy.
+    bool copiesReachTheClipboard()
+    {
+        const QString probe =
+            QStringLiteral("terminal copy %1").arg(QCoreApplication::applicationPid());
+        const auto arrived = [&probe] {
+            return output(QStringLiteral("xclip"),
+                          {QStringLiteral("-o"), QStringLiteral("-selection"),
+                           QStringLiteral("clipboard")})
+                   == probe;
+        };
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && copy(probe)) {
+            if (QTest::qWaitFor(arrived, 1000))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const QString m_ready;
+    const QString m_pipe;
+    QProcess m_process;
+};
+
 } // namespace
 
 class TestWaylandPopups : public QObject
@@ -226,27 +308,9 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
     if (m_compositor == QLatin1String("mutter")) {
         QCOMPARE(run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainWindow}), 0);
     }
-    // The terminal comes after the main window and has the keyboard; its
-    // shell says when the window is up.
-    // In /tmp, which the chroot shares.
-    const QString ready = QStringLiteral("/tmp/terminal-ready-")
-                          + QString::number(QCoreApplication::applicationPid());
-    QFile::remove(ready);
-    // What the test writes here, the terminal copies (OSC 52), as a user's
-    // copy in a focused Wayland program.
-    const QString toCopy = QStringLiteral("/tmp/terminal-copies-")
-                           + QString::number(QCoreApplication::applicationPid());
-    QFile::remove(toCopy);
-    QVERIFY(::mkfifo(QFile::encodeName(toCopy).constData(), 0600) == 0);
-    QVERIFY(::chmod(QFile::encodeName(toCopy).constData(), 0666) == 0);
-    QProcess terminal;
-    terminal.start(asCompositorUser(),
-                   {QStringLiteral("foot"), QStringLiteral("--app-id=footterm"),
-                    QStringLiteral("sh"), QStringLiteral("-c"),
-                    QStringLiteral("touch %1; while :; do read line < %2 && "
-                                   "printf '\\033]52;c;%s\\007' \"$line\"; done")
-                        .arg(ready, toCopy)});
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 20000);
+    // The terminal comes after the main window and has the keyboard.
+    CopyingTerminal terminal;
+    QVERIFY(terminal.start());
     // sway leaves the keyboard with the client's main window when the
     // terminal maps: the user clicks into the terminal (again, should the
     // terminal's shell have come before its window).
@@ -261,40 +325,9 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
 
     DesktopReport::record(QStringLiteral("clipboard"), clipboardPath(log));
     const bool dataControl = clipboardPath(log).startsWith(QLatin1String("data control"));
-    // Never waits for a terminal that is gone: the pipe opens only while
-    // the terminal's shell reads it.
-    const auto terminalCopies = [&toCopy](const QString &text) {
-        int fd = -1;
-        (void)QTest::qWaitFor(
-            [&] {
-                fd = ::open(QFile::encodeName(toCopy).constData(), O_WRONLY | O_NONBLOCK);
-                return fd >= 0;
-            },
-            5000);
-        if (fd < 0)
-            return false;
-        const QByteArray line = text.toUtf8().toBase64() + '\n';
-        const bool written = ::write(fd, line.constData(), size_t(line.size())) == line.size();
-        ::close(fd);
-        return written;
-    };
-    if (!dataControl) {
-        // The terminal has the keyboard once its copies reach the
-        // clipboard (no link: nothing pops).
-        const QString probe =
-            QStringLiteral("terminal copy %1").arg(QCoreApplication::applicationPid());
-        const auto clipboardHasProbe = [&probe] {
-            return output(QStringLiteral("xclip"),
-                          {QStringLiteral("-o"), QStringLiteral("-selection"),
-                           QStringLiteral("clipboard")})
-                   == probe;
-        };
-        bool probeArrived = false;
-        const QDeadlineTimer deadline(20000);
-        while (!probeArrived && !deadline.hasExpired() && terminalCopies(probe))
-            probeArrived = QTest::qWaitFor(clipboardHasProbe, 1000);
-        QVERIFY(probeArrived);
-    }
+    // The terminal has the keyboard once its copies reach the clipboard.
+    if (!dataControl)
+        QVERIFY(terminal.copiesReachTheClipboard());
     // Each copy of another item is heard once, with the terminal focused.
     int heard = 0;
     for (const QString &link : kLinks) {
@@ -304,7 +337,7 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
         if (dataControl)
             QCOMPARE(run(asCompositorUser(), {QStringLiteral("wl-copy"), link}), 0);
         else
-            QVERIFY(terminalCopies(link));
+            QVERIFY(terminal.copy(link));
         if (QTest::qWaitFor([&] { return logHas("") && log.count("link recognised") > heard; },
                             10000))
             ++heard;
@@ -369,10 +402,6 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
                                        "sway's: %4")
                             .arg(focus, popup, mainWindow, swayFocused)));
 
-    terminal.kill();
-    terminal.waitForFinished(5000);
-    QFile::remove(ready);
-    QFile::remove(toCopy);
     client.terminate();
     QVERIFY(client.waitForFinished(15000));
 }
