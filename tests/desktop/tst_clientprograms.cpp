@@ -5,6 +5,7 @@
 // what they do from their log and the service's requests.
 
 #include "DesktopReport.h"
+#include "DesktopTool.h"
 #include "RunningDevService.h"
 #include "TestProfile.h"
 #include "X11WindowInfo.h"
@@ -35,18 +36,11 @@ const QString kMainTitle = QStringLiteral("^瑞返宝$");
 const QString kWithTray = QStringLiteral("tint2's tray");
 const QString kNoTray = QStringLiteral("no tray");
 
-// Runs a desktop tool with the arguments; its output, trimmed.
-QString toolOutput(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
+using DesktopTool::output;
 
 QString xdotool(const QStringList &arguments)
 {
-    return toolOutput(QStringLiteral("xdotool"), arguments);
+    return output(QStringLiteral("xdotool"), arguments);
 }
 
 // The ids of the visible windows whose title matches `pattern`.
@@ -451,9 +445,9 @@ bool TestClientPrograms::startPanel()
                            30000);
     if (!shown) {
         qWarning().noquote() << "The panel did not show; the window manager's check window:"
-                             << toolOutput(QStringLiteral("xprop"),
-                                           {QStringLiteral("-root"),
-                                            QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                             << output(QStringLiteral("xprop"),
+                                       {QStringLiteral("-root"),
+                                        QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                              << "\ntint2 said:\n"
                              << QString::fromLocal8Bit(m_panel->readAll());
     }
@@ -479,8 +473,7 @@ void TestClientPrograms::recordDesktop(const QString &variant, const QString &ma
     const X11WindowInfo window = X11WindowInfo::of(popup);
     // The work area ends above the panel.
     const QStringList workArea =
-        toolOutput(QStringLiteral("xprop"),
-                   {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
+        output(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")})
             .section(QLatin1String(" = "), 1)
             .split(QStringLiteral(", "));
     const int right = workArea.value(0).toInt() + workArea.value(2).toInt() - 1;

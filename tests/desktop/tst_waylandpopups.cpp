@@ -7,6 +7,7 @@
 // report (scripts/desktop-matrix).
 
 #include "DesktopReport.h"
+#include "DesktopTool.h"
 #include "TestProfile.h"
 #include "X11WindowInfo.h"
 
@@ -35,26 +36,8 @@ constexpr int kStartMs = 60000;
 // The popup keeps this many pixel columns free at the screen's right.
 constexpr int kRightMargin = 20;
 
-QString output(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// Runs a program to its end, for at most 10 s: its exit code, or -1.
-int run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return -1;
-    }
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
+using DesktopTool::output;
+using DesktopTool::run;
 
 // Runs a program of the compositor's chroot beside it, as its user.
 QString asCompositorUser()

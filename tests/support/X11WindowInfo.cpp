@@ -1,18 +1,8 @@
 #include "X11WindowInfo.h"
 
-#include <QProcess>
+#include "DesktopTool.h"
 
-namespace {
-
-QString output(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
+using DesktopTool::output;
 
 X11WindowInfo X11WindowInfo::of(const QString &id)
 {
