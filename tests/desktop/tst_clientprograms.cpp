@@ -6,6 +6,7 @@
 
 #include "DesktopReport.h"
 #include "DesktopTool.h"
+#include "MainWindowPlaces.h"
 #include "RunningDevService.h"
 #include "TestProfile.h"
 #include "X11WindowInfo.h"
@@ -110,23 +111,6 @@ bool windowShows(const QString &pattern)
     return !waitForWindow(pattern).isEmpty();
 }
 
-// Clicks at `offset` from the top-left corner of the window.
-void clickIn(const QString &window, QPoint offset)
-{
-    const QString geometry =
-        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    QPoint origin;
-    for (const QString &line : geometry.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("X=")))
-            origin.setX(line.mid(2).toInt());
-        if (line.startsWith(QLatin1String("Y=")))
-            origin.setY(line.mid(2).toInt());
-    }
-    const QPoint at = origin + offset;
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
-}
-
 void keys(const QStringList &names)
 {
     for (const QString &name : names) {
@@ -135,11 +119,7 @@ void keys(const QStringList &names)
     }
 }
 
-// Places on the main window (814 × 514): its title bar's buttons and the
-// first tab's login link.
-constexpr QPoint kMenuButton{742, 15};
-constexpr QPoint kCloseButton{798, 15};
-constexpr QPoint kPageLoginLink{705, 157};
+using namespace MainWindowPlaces;
 
 // The core program with its log (timing marks, the connection, the core's
 // decisions) collected line by line.
@@ -512,7 +492,7 @@ bool TestClientPrograms::closeToTray()
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!windowShows(kMainTitle))
             return false;
-        clickIn(mainWindow(), kCloseButton);
+        X11WindowInfo::clickIn(mainWindow(), kCloseButton);
         if (QTest::qWaitFor(hidden, 3000)) {
             QTest::qWait(500);
             if (hidden())
@@ -560,7 +540,7 @@ void TestClientPrograms::autoLoginThenLinkPopupSearchesWithTheToken()
     // (The core's message popups take the same corner every ten seconds.)
     QTRY_VERIFY_WITH_TIMEOUT(visibleWindows(QStringLiteral("^消息提醒 - 瑞返宝$")).isEmpty(),
                              kStartMs);
-    clickIn(popup, QPoint(140, 190));
+    X11WindowInfo::clickIn(popup, QPoint(140, 190));
     // (A window manager may keep the focus where it was.)
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), popup});
     keys({QStringLiteral("ctrl+s")});
@@ -580,7 +560,7 @@ void TestClientPrograms::pageAsksTheCoreForTheLogin()
 {
     QVERIFY(start());
     QVERIFY(visibleWindows(QStringLiteral("^登录 - 瑞返宝$")).isEmpty());
-    clickIn(mainWindow(), kPageLoginLink);
+    X11WindowInfo::clickIn(mainWindow(), kPageLoginLink);
     const QString login = waitForWindow(QStringLiteral("^登录 - 瑞返宝$"));
     QVERIFY(!login.isEmpty());
     QVERIFY(aboveAndActive(login, waitForWindow(kMainTitle)));
@@ -608,7 +588,7 @@ void TestClientPrograms::mainMenuOpensTheCoresDialogs()
     QFETCH(QString, title);
     QFETCH(QString, request);
     QVERIFY(start());
-    clickIn(mainWindow(), kMenuButton);
+    X11WindowInfo::clickIn(mainWindow(), kMenuButton);
     QTest::qWait(300);
     keys(QStringList(entry, QStringLiteral("Down")) << QStringLiteral("Return"));
     const QString dialog = waitForWindow(title);

@@ -6,6 +6,7 @@
 // places nor gives the keyboard to. What it sees goes to the desktop
 // report (scripts/desktop-matrix).
 
+#include "CompositorSession.h"
 #include "DesktopReport.h"
 #include "DesktopTool.h"
 #include "TestProfile.h"
@@ -19,7 +20,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -36,14 +36,9 @@ constexpr int kStartMs = 60000;
 // The popup keeps this many pixel columns free at the screen's right.
 constexpr int kRightMargin = 20;
 
+using CompositorSession::asCompositorUser;
 using DesktopTool::output;
 using DesktopTool::run;
-
-// Runs a program of the compositor's chroot beside it, as its user.
-QString asCompositorUser()
-{
-    return qEnvironmentVariable("REBATO_AS_COMPOSITOR_USER");
-}
 
 // sway's windows, each by its app_id (a Wayland program) or its X11 class,
 // and the one with the keyboard.
@@ -109,29 +104,6 @@ bool isClientWindow(const QString &window)
 {
     return !window.isEmpty()
            && X11WindowInfo::of(window).wmClass.contains(QLatin1String("\"rebato\""));
-}
-
-// With REBATO_SCREENSHOTS naming a folder, the screen as it is now, taken
-// by grim where the compositor lets it (the wlroots ones), named after the
-// desktop.
-void saveScreenshot()
-{
-    const QString folder = qEnvironmentVariable("REBATO_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    // In /tmp, which the chroot shares.
-    const QString shot =
-        QStringLiteral("/tmp/rebato-screenshot-%1.png").arg(QCoreApplication::applicationPid());
-    if (run(asCompositorUser(), {QStringLiteral("grim"), shot}) == 0) {
-        QString desktop = qEnvironmentVariable("REBATO_DESKTOP").toLower();
-        const QString name = folder + QStringLiteral("/popup-")
-                             + desktop.replace(QRegularExpression(QStringLiteral("[^a-z0-9.]+")),
-                                               QStringLiteral("-"))
-                             + QStringLiteral(".png");
-        QFile::remove(name);
-        QFile::copy(shot, name);
-    }
-    QFile::remove(shot);
 }
 
 // A foot terminal beside the compositor (app id "footterm") whose shell
@@ -368,7 +340,7 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
                           log.contains("The desktop shows no tray")
                               ? QStringLiteral("none seen (no panel in the headless session)")
                               : QStringLiteral("icon"));
-    saveScreenshot();
+    CompositorSession::saveScreenshot(QStringLiteral("popup"));
     // Left to itself by the window manager: placed where it asked, above
     // the managed windows, and never given the keyboard.
     QVERIFY(window.overrideRedirect);

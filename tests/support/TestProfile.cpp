@@ -33,9 +33,10 @@ void setUp()
     setFolder("XDG_CACHE_HOME", base + QStringLiteral("/cache"));
     setFolder("XDG_RUNTIME_DIR", base + QStringLiteral("/runtime"));
     // The user's own session bus would lead to the user's own keyring:
-    // tests get none, unless their runner started a private one with a
-    // keyring of its own (run-with-keyring).
-    if (qEnvironmentVariableIsEmpty("REBATO_TEST_KEYRING"))
+    // tests get none, unless their runner started a private one (with a
+    // keyring of its own, run-with-keyring, or a panel beside a compositor,
+    // run-on-testing-compositor --panel) and says so.
+    if (qEnvironmentVariable("REBATO_TEST_SESSION_BUS") != QLatin1String("private"))
         qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName(QStringLiteral("unix:path=") + base
                                                               + QStringLiteral("/no-session-bus")));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

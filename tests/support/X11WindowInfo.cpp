@@ -28,3 +28,11 @@ X11WindowInfo X11WindowInfo::of(const QString &id)
     }
     return window;
 }
+
+void X11WindowInfo::clickIn(const QString &id, QPoint offset)
+{
+    const QPoint at = of(id).geometry.topLeft() + offset;
+    DesktopTool::run(QStringLiteral("xdotool"),
+                     {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                      QStringLiteral("click"), QStringLiteral("1")});
+}

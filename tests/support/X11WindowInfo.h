@@ -4,7 +4,8 @@
 #include <QString>
 
 // What the X server says of a window (xwininfo, xprop): for tests that read
-// the desktop as its window manager and panels see it.
+// the desktop as its window manager and panels see it, and click into it as
+// a user does.
 struct X11WindowInfo
 {
     QRect geometry; // absolute, on the screen
@@ -15,4 +16,6 @@ struct X11WindowInfo
     // empty id.
     static X11WindowInfo of(const QString &id);
     static QSize screenSize() { return of(QString()).geometry.size(); }
+    // Clicks (xdotool) at `offset` from the window's top-left corner.
+    static void clickIn(const QString &id, QPoint offset);
 };
