@@ -92,6 +92,21 @@ void BM_QJsonDocument(benchmark::State &state)
 BENCHMARK(BM_JsonParser)->DenseRange(0, 2);
 BENCHMARK(BM_QJsonDocument)->DenseRange(0, 2);
 
+// Whether a run ended early (an error, or skipped): Google Benchmark 1.8
+// replaced the flag `error_occurred` with the state `skipped`; whichever the
+// installed version has is used.
+template <typename Run>
+auto endedEarly(const Run &run, int) -> decltype(run.skipped, bool())
+{
+    return run.skipped != decltype(run.skipped){};
+}
+
+template <typename Run>
+bool endedEarly(const Run &run, long)
+{
+    return run.error_occurred;
+}
+
 // The console report, followed by one line per input with both throughputs
 // and their ratio.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -107,7 +122,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            if (endedEarly(run, 0) || run.run_type != Run::RT_Iteration)
                 continue;
             const auto rate = run.counters.find("bytes_per_second");
             if (rate == run.counters.end())

@@ -500,7 +500,7 @@ void TestWebAxWidget::bodyText()
 void TestWebAxWidget::keyboardReachesThePage()
 {
     QVERIFY(loadAndWait(*m_view, url(QStringLiteral("/keys.html"))));
-    QApplication::setActiveWindow(m_view.get());
+    m_view->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
     m_view->setFocus();
     evaluate(*m_view, QStringLiteral("document.getElementById('field').focus()"));

@@ -198,7 +198,7 @@ void TestPopups::ctrlSLooksUp()
     QPointer<MessagePopupEx> popup = new MessagePopupEx;
     popup->setUrl(QStringLiteral("http://example.com/news?id=3?token=abc"));
     popup->showPopup(false);
-    QApplication::setActiveWindow(popup);
+    popup->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(popup));
     // Through the window system, where shortcuts are matched.
     QTest::keyClick(popup->windowHandle(), Qt::Key_S, Qt::ControlModifier);
