@@ -95,14 +95,12 @@ BENCHMARK(BM_QJsonDocument)->DenseRange(0, 2);
 // Whether a run ended early (an error, or skipped): Google Benchmark 1.8
 // replaced the flag `error_occurred` with the state `skipped`; whichever the
 // installed version has is used.
-template <typename Run>
-auto endedEarly(const Run &run, int) -> decltype(run.skipped, bool())
+template<typename Run> auto endedEarly(const Run &run, int) -> decltype(run.skipped, bool())
 {
     return run.skipped != decltype(run.skipped){};
 }
 
-template <typename Run>
-bool endedEarly(const Run &run, long)
+template<typename Run> bool endedEarly(const Run &run, long)
 {
     return run.error_occurred;
 }

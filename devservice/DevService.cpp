@@ -8,6 +8,7 @@
 #include "ShareCodes.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -18,6 +19,12 @@ namespace {
 
 constexpr qsizetype kInstallerSize = 1536 * 1024;
 const QString kInstallerPath = QStringLiteral("/download/files/rebato_setup-1.0.0.2.exe");
+
+// Where a package offered for updates is served: under its file name.
+QString packagePath(const QString &package)
+{
+    return QStringLiteral("/download/") + QFileInfo(package).fileName();
+}
 
 HttpResponse json(const QJsonObject &object)
 {
@@ -112,6 +119,7 @@ DevService::DevService(const Options &options, QObject *parent)
     , m_server(new HttpServer([this](const HttpRequest &request) { return handle(request); }, this))
     , m_accounts(options.dataDir)
     , m_upToDate(options.upToDate)
+    , m_package(options.package)
     , m_fault(options.fault)
 {
     registerPages();
@@ -145,9 +153,12 @@ DevService::DevService(const Options &options, QObject *parent)
         {QStringLiteral("/about/index.html"), &DevService::simplePage},
         {QStringLiteral("/home.html"), &DevService::simplePage},
         {QStringLiteral("/default.html"), &DevService::simplePage},
+        {QStringLiteral("/download.html"), &DevService::simplePage},
         {QStringLiteral("/page/portalpage/wpa.php"), &DevService::simplePage},
         {QStringLiteral("/"), &DevService::simplePage},
     };
+    if (!m_package.isEmpty())
+        m_routes.insert(packagePath(m_package), &DevService::package);
     connect(m_server, &HttpServer::requestAnswered, this,
             [this](const HttpRequest &request, int status) {
                 // One arg() call: a "%2" inside the target must stay as it is.
@@ -255,8 +266,23 @@ HttpResponse DevService::updateInfo(const HttpRequest &request)
 {
     if (m_upToDate)
         return json(QJsonObject());
-    return json(QJsonObject{{QStringLiteral("installPack"),
-                             baseUrl(request) + QStringLiteral("/download/rebato_setup.exe")}});
+    const QString offer =
+        m_package.isEmpty() ? QStringLiteral("/download/rebato_setup.exe") : packagePath(m_package);
+    return json(QJsonObject{{QStringLiteral("installPack"), baseUrl(request) + offer}});
+}
+
+// Read at each request: a package built again while the service runs is
+// the one offered.
+HttpResponse DevService::package(const HttpRequest &)
+{
+    QFile file(m_package);
+    if (!file.open(QIODevice::ReadOnly))
+        return HttpResponse::notFound();
+    HttpResponse response =
+        HttpResponse::text(file.readAll(), "application/vnd.debian.binary-package");
+    response.chunkSize = 256 * 1024;
+    response.chunkIntervalMs = 20;
+    return response;
 }
 
 // The download address first redirects, with an empty body, as mirrors do.
@@ -584,6 +610,11 @@ HttpResponse DevService::simplePage(const HttpRequest &request)
           QStringLiteral("<p>下载瑞返宝客户端，复制淘宝、天猫商品链接，自动提醒返利。</p>")}},
         {QStringLiteral("/default.html"),
          {QStringLiteral("瑞返宝"), QStringLiteral("<p>欢迎访问瑞返宝。</p>")}},
+        {QStringLiteral("/download.html"),
+         {QStringLiteral("下载瑞返宝"),
+          QStringLiteral("<p>Windows：下载安装程序并运行。</p><p>Debian、Ubuntu：下载 .deb "
+                         "软件包，用软件中心或 <code>sudo apt install ./rebato_*.deb</code> "
+                         "安装；以后的更新由客户端自动下载并交给软件中心。</p>")}},
         {QStringLiteral("/page/portalpage/wpa.php"),
          {QStringLiteral("在线客服"),
           QStringLiteral("<p>客服在线时间：每天 9:00-22:00。</p><p "

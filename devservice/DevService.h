@@ -30,6 +30,9 @@ public:
     {
         QString dataDir;       // where registered accounts are kept; none: memory only
         bool upToDate = false; // the update request finds no newer version
+        // A Debian package (.deb) that the update request offers instead of
+        // the Windows installer, served under its own file name.
+        QString package;
         Fault fault = Fault::None;
     };
 
@@ -60,6 +63,7 @@ private:
     HttpResponse updateInfo(const HttpRequest &request);
     HttpResponse installerRedirect(const HttpRequest &request);
     HttpResponse installer(const HttpRequest &request);
+    HttpResponse package(const HttpRequest &request);
     HttpResponse statistics(const HttpRequest &request);
     HttpResponse tabPage(const HttpRequest &request);
     HttpResponse itemPage(const HttpRequest &request);
@@ -77,6 +81,7 @@ private:
     HttpServer *m_server;
     AccountStore m_accounts;
     bool m_upToDate;
+    QString m_package;
     Fault m_fault;
     int m_faultyAnswers = 0;
     QHash<QString, int> m_polls;       // token -> message polls so far

@@ -1,4 +1,4 @@
-// rebato-devservice [--port 8765] [--data DIR] [--up-to-date]
+// rebato-devservice [--port 8765] [--data DIR] [--up-to-date] [--offer-package DEB]
 //                   [--fault slow|garbage|drop|huge|deep] [--tls CERT KEY]
 // The reference rebate service on 127.0.0.1, one log line per request.
 
@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -36,7 +37,12 @@ int main(int argc, char *argv[])
         QStringLiteral("Serve https with the certificate in the PEM file <cert> and the private "
                        "key in the PEM file given after it: --tls CERT KEY."),
         QStringLiteral("cert"));
-    parser.addOptions({port, data, upToDate, fault, tls});
+    const QCommandLineOption package(
+        QStringLiteral("offer-package"),
+        QStringLiteral("Offer this Debian package (.deb) as the newer version, instead of the "
+                       "Windows installer."),
+        QStringLiteral("deb"));
+    parser.addOptions({port, data, upToDate, fault, tls, package});
     parser.addPositionalArgument(QStringLiteral("key"),
                                  QStringLiteral("With --tls: the private key's PEM file."),
                                  QStringLiteral("[KEY]"));
@@ -51,6 +57,11 @@ int main(int argc, char *argv[])
     DevService::Options options;
     options.dataDir = parser.value(data);
     options.upToDate = parser.isSet(upToDate);
+    options.package = parser.value(package);
+    if (!options.package.isEmpty() && !QFileInfo(options.package).isReadable()) {
+        std::fprintf(stderr, "rebato-devservice: cannot read %s\n", qPrintable(options.package));
+        return 2;
+    }
     if (!DevService::parseFault(parser.value(fault), options.fault)) {
         std::fprintf(stderr, "rebato-devservice: unknown fault %s\n",
                      qPrintable(parser.value(fault)));

@@ -5,11 +5,14 @@
 #include "InstallerLauncher.h"
 #include "JsonParser.h"
 #include "ReplyText.h"
+#include "ServiceHost.h"
 #include "ServicePaths.h"
 #include "SettingsStore.h"
 #include "TitleBar.h"
+#include "UpdatePlan.h"
 #include "WebService.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QHideEvent>
 #include <QLoggingCategory>
@@ -29,6 +32,7 @@ CheckUpdateDialog::CheckUpdateDialog(QWidget *parent)
     m_titleBar->setText(tr("软件更新"));
     setProductTitle(tr("软件更新"));
     ui->installBtn->hide();
+    ui->label->setOpenExternalLinks(true);
 
     WebService *service = WebService::instance();
     connect(service, &WebService::getUpdateInfoFinished, this,
@@ -45,9 +49,9 @@ CheckUpdateDialog::~CheckUpdateDialog()
     delete ui;
 }
 
-QString CheckUpdateDialog::installerPath()
+QString CheckUpdateDialog::installerPath(const QString &fileName)
 {
-    return SettingsStore::folder() + QStringLiteral("/rebato_setup.exe");
+    return SettingsStore::folder() + QLatin1Char('/') + fileName;
 }
 
 void CheckUpdateDialog::st_checkUpdate()
@@ -68,7 +72,28 @@ void CheckUpdateDialog::st_getUpdateInfoFinished(uint id, bool succeed, const QB
         ui->label->setText(tr("已经是最新版本！"));
         return;
     }
-    download(installPack);
+    const UpdatePlan plan = UpdatePlan::forOffer(QUrl(installPack, QUrl::TolerantMode));
+    const QUrl downloadPage(ServiceHost::url(ServicePath::kDownloadPage));
+    switch (plan.action) {
+    case UpdatePlan::Download:
+        m_installerPath = installerPath(plan.fileName);
+        download(installPack);
+        break;
+    case UpdatePlan::OpenDownloadPage:
+        qCInfo(lcUpdate) << "The offer is no Debian package: the download page opens";
+        ui->progressBar->hide();
+        ui->label->setText(tr("发现新版本，已在浏览器中打开下载页面。"));
+        QDesktopServices::openUrl(downloadPage);
+        break;
+    case UpdatePlan::NotFromPackage:
+        qCInfo(lcUpdate) << "The program is not from its Debian package: no update here";
+        ui->progressBar->hide();
+        ui->label->setText(
+            tr("发现新版本。此程序不是从软件包安装的，请从<a href=\"%1\">下载页面</a>"
+               "获取。")
+                .arg(downloadPage.toString(QUrl::FullyEncoded).toHtmlEscaped()));
+        break;
+    }
 }
 
 void CheckUpdateDialog::download(const QString &url)
@@ -103,16 +128,14 @@ void CheckUpdateDialog::st_downloadFileFinished(uint id, bool succeed, const QBy
 {
     if (id != m_requestId || !succeed)
         return;
-    const QString path = installerPath();
     QDir().mkpath(SettingsStore::folder());
-    QSaveFile file(path);
+    QSaveFile file(m_installerPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(byteArray) != byteArray.size()
         || !file.commit()) {
         qCDebug(lcUpdate) << "Cannot save the installer:" << file.errorString();
         showProblem();
         return;
     }
-    m_installerPath = path;
     show();
     ui->installBtn->show();
     ui->label->setText(tr("下载完成。"));

@@ -7,9 +7,11 @@ class CheckUpdateDialog;
 }
 
 // Asks the service for a newer client, downloads its installer with a
-// progress bar, keeps it in the settings folder and, on request, starts it.
-// Hiding the dialog (cancel, install, close) ends it and destroys it; a
-// minimised dialog goes on downloading.
+// progress bar, keeps it in the settings folder and, on request, starts it
+// (on Linux: a Debian package, handed to the system's package installer;
+// what it cannot install, it sends to the service's download page, see
+// UpdatePlan). Hiding the dialog (cancel, install, close) ends it and
+// destroys it; a minimised dialog goes on downloading.
 class CheckUpdateDialog : public SDialog
 {
     Q_OBJECT
@@ -20,8 +22,8 @@ public:
     explicit CheckUpdateDialog(QWidget *parent = nullptr);
     ~CheckUpdateDialog() override;
 
-    // Where the installer is kept: "<settings folder>/rebato_setup.exe".
-    static QString installerPath();
+    // Where an installer named `fileName` is kept: in the settings folder.
+    static QString installerPath(const QString &fileName);
 
 public slots:
     void st_checkUpdate();

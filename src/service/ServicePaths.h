@@ -29,6 +29,9 @@ inline constexpr QLatin1String kAbout("/about/index.html");
 inline constexpr QLatin1String kHome("/home.html");
 inline constexpr QLatin1String kDefault("/default.html");
 inline constexpr QLatin1String kForgotPassword("/forget");
+// Where a newer client is offered for each system, for an update that the
+// client cannot install itself.
+inline constexpr QLatin1String kDownloadPage("/download.html");
 // The customer-service chat, with the service's customer-service account.
 inline constexpr QLatin1String
     kCustomerService("/page/portalpage/wpa.php?uin=%1&f=1&ty=1&aty=0&a=");

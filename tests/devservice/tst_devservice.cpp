@@ -32,6 +32,7 @@ private slots:
     void messagesRotate();
     void messagesRefuseUnknownTokens();
     void updateRedirectsThenDownloads();
+    void offeredPackageIsServedUnderItsName();
     void upToDateServiceOffersNothing();
     void statisticsAccepted();
     void registeredAccountsLogIn();
@@ -238,6 +239,41 @@ void TestDevService::updateRedirectsThenDownloads()
     const QByteArray installer = fetch(second, downloads);
     QCOMPARE(installer.size(), 1536 * 1024);
     QVERIFY(installer.startsWith("MZ"));
+}
+
+// A package given to the service is what the update request offers,
+// served under its own name, as it is on disk at the time of the request.
+void TestDevService::offeredPackageIsServedUnderItsName()
+{
+    const QString package =
+        TestProfile::root() + QStringLiteral("/rebato_1.0.0.2~deb12u1_amd64.deb");
+    QFile file(package);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("!<arch>\ndebian-binary   ").repeated(40000));
+    file.close();
+    DevService::Options options;
+    options.package = package;
+    DevService offering(options);
+    QVERIFY(offering.listen(0));
+    qputenv("REBATO_SERVICE_HOST", offering.hostAndPort().toLatin1());
+    WebService *service = WebService::instance();
+    QSignalSpy info(service, &WebService::getUpdateInfoFinished);
+    const QString installPack =
+        JsonParser::parse(
+            QString::fromLatin1(fetch(service->getUpdateInfo(QStringLiteral("1_0_0_1")), info)))
+            .toMap()
+            .value(QStringLiteral("installPack"))
+            .toString();
+    QCOMPARE(installPack,
+             offering.url(QStringLiteral("/download/rebato_1.0.0.2~deb12u1_amd64.deb")));
+
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("built again");
+    file.close();
+    QSignalSpy downloads(service, &WebService::downloadFileFinished);
+    QFile built(package);
+    QVERIFY(built.open(QIODevice::ReadOnly));
+    QCOMPARE(fetch(service->downloadFile(installPack), downloads), built.readAll());
 }
 
 void TestDevService::upToDateServiceOffersNothing()

@@ -12,6 +12,7 @@
 #include "TestProfile.h"
 #include "WebService.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -147,7 +148,9 @@ void TestFaults::update()
     // Not JSON counts as "no newer version"; a failed request changes nothing.
     QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("label"))->text(),
              answered ? QStringLiteral("已经是最新版本！") : QStringLiteral("正在下载..."));
-    QVERIFY(!QFile::exists(CheckUpdateDialog::installerPath()));
+    QVERIFY(QDir(SettingsStore::folder())
+                .entryList({QStringLiteral("*.deb"), QStringLiteral("*.exe")}, QDir::Files)
+                .isEmpty());
     delete dialog;
 }
 

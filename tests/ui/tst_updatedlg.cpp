@@ -1,4 +1,5 @@
 #include "CheckUpdateDialog.h"
+#include "RunningDevService.h"
 #include "SettingsStore.h"
 #include "TestHttpServer.h"
 #include "TestProfile.h"
@@ -13,9 +14,18 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+
+// The newer version the test service offers: a Debian package.
+const QString kPackage = QStringLiteral("rebato_1.0.0.2~deb12u1_amd64.deb");
+const QString kPackagePath = QStringLiteral("/download/") + kPackage;
+
+} // namespace
 
 class TestUpdateDlg : public QObject
 {
@@ -38,8 +48,16 @@ private slots:
     void unwritableFolderShowsTheProblem();
     void redirectionLoopEnds();
     void installHandsTheFileToTheDesktop();
+    void packageOfTheReferenceServiceGoesToTheInstaller();
+    void offerThisSystemCannotInstallIsNotDownloaded_data();
+    void offerThisSystemCannotInstallIsNotDownloaded();
 
 private:
+    // Makes dpkg's database (a folder of the test profile, as DPKG_ADMINDIR)
+    // list this program as a file of the installed package, or not.
+    static void setInstalledByDpkg(bool installed);
+    static QString installerPath() { return CheckUpdateDialog::installerPath(kPackage); }
+
     QPointer<CheckUpdateDialog> open();
     QString label() const { return m_dialog->findChild<QLabel *>(QStringLiteral("label"))->text(); }
     HttpResponse installerResponse(int delayMs = 0) const;
@@ -50,7 +68,7 @@ private:
 
     std::unique_ptr<TestHttpServer> m_server;
     QPointer<CheckUpdateDialog> m_dialog;
-    UrlCatcher m_opened{{QStringLiteral("file")}};
+    UrlCatcher m_opened{{QStringLiteral("file"), QStringLiteral("http")}};
     const QByteArray m_installer = QByteArray("MZ installer ").repeated(20000);
 };
 
@@ -58,8 +76,21 @@ void TestUpdateDlg::init()
 {
     m_server = std::make_unique<TestHttpServer>();
     qputenv("REBATO_SERVICE_HOST", m_server->hostAndPort().toLatin1());
-    QFile::remove(CheckUpdateDialog::installerPath());
+    QFile::remove(installerPath());
     m_opened.urls.clear();
+    setInstalledByDpkg(true);
+}
+
+void TestUpdateDlg::setInstalledByDpkg(bool installed)
+{
+    const QString admin = TestProfile::root() + QStringLiteral("/dpkg");
+    QVERIFY(QDir().mkpath(admin + QStringLiteral("/info")));
+    qputenv("DPKG_ADMINDIR", QFile::encodeName(admin));
+    QFile list(admin + QStringLiteral("/info/rebato.list"));
+    QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    list.write("/.\n/usr\n/usr/bin\n/usr/bin/rebato\n");
+    if (installed)
+        list.write(QFile::encodeName(QCoreApplication::applicationFilePath()) + '\n');
 }
 
 void TestUpdateDlg::cleanup()
@@ -93,8 +124,8 @@ void TestUpdateDlg::offerInstallerAt(const QString &path)
 
 void TestUpdateDlg::startSlowDownload(int delayMs)
 {
-    offerInstallerAt(QStringLiteral("/setup.exe"));
-    m_server->setRoute(QStringLiteral("/setup.exe"), installerResponse(delayMs));
+    offerInstallerAt(kPackagePath);
+    m_server->setRoute(kPackagePath, installerResponse(delayMs));
     open();
     QTRY_COMPARE(m_server->requests().size(), 2);
 }
@@ -124,18 +155,19 @@ void TestUpdateDlg::upToDate()
 void TestUpdateDlg::redirectThenInstaller()
 {
     QDir().mkpath(SettingsStore::folder());
-    QFile old(CheckUpdateDialog::installerPath());
+    QFile old(installerPath());
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("an older installer");
     old.close();
 
-    offerInstallerAt(QStringLiteral("/latest"));
-    m_server->setRoute(QStringLiteral("/latest"), HttpResponse::redirect("/files/setup-2.exe"));
-    m_server->setRoute(QStringLiteral("/files/setup-2.exe"), installerResponse());
+    // Saved under the name of the address offered, not of the mirror's.
+    offerInstallerAt(kPackagePath);
+    m_server->setRoute(kPackagePath, HttpResponse::redirect("/files/3f9a2c"));
+    m_server->setRoute(QStringLiteral("/files/3f9a2c"), installerResponse());
     open();
     QTRY_COMPARE(label(), QStringLiteral("下载完成。"));
     QVERIFY(!m_dialog->findChild<QPushButton *>(QStringLiteral("installBtn"))->isHidden());
-    QFile saved(CheckUpdateDialog::installerPath());
+    QFile saved(installerPath());
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), m_installer);
     QCOMPARE(m_dialog->findChild<QProgressBar *>()->value(), int(m_installer.size()));
@@ -160,7 +192,7 @@ void TestUpdateDlg::cancelWhileDownloadingSavesNothing()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_dialog.isNull());
     QTest::qWait(700); // past the server's answer
-    QVERIFY(!QFile::exists(CheckUpdateDialog::installerPath()));
+    QVERIFY(!QFile::exists(installerPath()));
 }
 
 // The download ends while the cancelled dialog waits for its deletion (as
@@ -181,7 +213,7 @@ void TestUpdateDlg::replyAfterCancelBeforeDeletionIsIgnored()
     QTRY_VERIFY(m_dialog.isNull());
     QVERIFY(downloadEnded);
     QVERIFY(!shownAgain);
-    QVERIFY(!QFile::exists(CheckUpdateDialog::installerPath()));
+    QVERIFY(!QFile::exists(installerPath()));
 }
 
 // Minimising the dialog, or showing the desktop, hides it without the
@@ -194,7 +226,7 @@ void TestUpdateDlg::minimisedDialogKeepsDownloading()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!m_dialog.isNull());
     QTRY_COMPARE(label(), QStringLiteral("下载完成。"));
-    QFile saved(CheckUpdateDialog::installerPath());
+    QFile saved(installerPath());
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), m_installer);
     QVERIFY(m_dialog->isVisible());
@@ -203,20 +235,20 @@ void TestUpdateDlg::minimisedDialogKeepsDownloading()
 void TestUpdateDlg::unwritableFolderShowsTheProblem()
 {
     // A folder where the installer should go: nothing can be written there.
-    QVERIFY(QDir().mkpath(CheckUpdateDialog::installerPath()));
-    offerInstallerAt(QStringLiteral("/setup.exe"));
-    m_server->setRoute(QStringLiteral("/setup.exe"), installerResponse());
+    QVERIFY(QDir().mkpath(installerPath()));
+    offerInstallerAt(kPackagePath);
+    m_server->setRoute(kPackagePath, installerResponse());
     open();
     QTRY_COMPARE(label(), QStringLiteral("下载遇到问题，请稍后重试。"));
     QVERIFY(m_dialog->findChild<QProgressBar *>()->isHidden());
     QVERIFY(m_dialog->findChild<QPushButton *>(QStringLiteral("installBtn"))->isHidden());
-    QVERIFY(QDir().rmdir(CheckUpdateDialog::installerPath()));
+    QVERIFY(QDir().rmdir(installerPath()));
 }
 
 void TestUpdateDlg::redirectionLoopEnds()
 {
-    offerInstallerAt(QStringLiteral("/loop"));
-    m_server->setRoute(QStringLiteral("/loop"), HttpResponse::redirect("/loop"));
+    offerInstallerAt(kPackagePath);
+    m_server->setRoute(kPackagePath, HttpResponse::redirect(kPackagePath.toLatin1()));
     open();
     // The update request, the first download and ten redirections.
     QTRY_COMPARE(m_server->requests().size(), 1 + 1 + CheckUpdateDialog::kMaxRedirections);
@@ -227,15 +259,82 @@ void TestUpdateDlg::redirectionLoopEnds()
 
 void TestUpdateDlg::installHandsTheFileToTheDesktop()
 {
-    offerInstallerAt(QStringLiteral("/setup.exe"));
-    m_server->setRoute(QStringLiteral("/setup.exe"), installerResponse());
+    offerInstallerAt(kPackagePath);
+    m_server->setRoute(kPackagePath, installerResponse());
     open();
     QTRY_COMPARE(label(), QStringLiteral("下载完成。"));
     QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("installBtn")),
                       Qt::LeftButton);
-    QCOMPARE(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(CheckUpdateDialog::installerPath())});
+    QCOMPARE(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(installerPath())});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_dialog.isNull());
+}
+
+// The reference service offering a package it was given: downloaded
+// through its redirect-free address, saved under its name, handed on.
+void TestUpdateDlg::packageOfTheReferenceServiceGoesToTheInstaller()
+{
+    const QString built = TestProfile::root() + QStringLiteral("/built/") + kPackage;
+    QVERIFY(QDir().mkpath(TestProfile::root() + QStringLiteral("/built")));
+    QFile file(built);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(m_installer);
+    file.close();
+    DevService::Options options;
+    options.package = built;
+    RunningDevService service(options);
+    QVERIFY(service.isListening());
+    open();
+    QTRY_COMPARE(label(), QStringLiteral("下载完成。"));
+    QFile saved(installerPath());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), m_installer);
+    QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("installBtn")),
+                      Qt::LeftButton);
+    QCOMPARE(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(installerPath())});
+    QCOMPARE(service.requestsTo(QStringLiteral("/download/")), 1);
+}
+
+void TestUpdateDlg::offerThisSystemCannotInstallIsNotDownloaded_data()
+{
+    QTest::addColumn<QString>("offer");
+    QTest::addColumn<bool>("installedByDpkg");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("pageOpened");
+    QTest::newRow("Windows installer")
+        << QStringLiteral("/download/rebato_setup.exe") << true
+        << QStringLiteral("发现新版本，已在浏览器中打开下载页面。") << true;
+    QTest::newRow("package, program from a build tree")
+        << kPackagePath << false
+        << QStringLiteral("发现新版本。此程序不是从软件包安装的，请从下载页面获取。") << false;
+}
+
+// Nothing is downloaded: the user is sent to the service's download page,
+// at once or by a link in the dialog.
+void TestUpdateDlg::offerThisSystemCannotInstallIsNotDownloaded()
+{
+    QFETCH(QString, offer);
+    QFETCH(bool, installedByDpkg);
+    QFETCH(QString, text);
+    QFETCH(bool, pageOpened);
+    setInstalledByDpkg(installedByDpkg);
+    offerInstallerAt(offer);
+    m_server->setRoute(offer, installerResponse());
+    open();
+    auto *shown = m_dialog->findChild<QLabel *>(QStringLiteral("label"));
+    QTRY_COMPARE(QTextDocumentFragment::fromHtml(shown->text()).toPlainText(), text);
+    QTest::qWait(300);
+    QCOMPARE(m_server->requests().size(), 1);
+    QVERIFY(!QFile::exists(SettingsStore::folder() + offer.mid(offer.lastIndexOf(u'/'))));
+    QVERIFY(m_dialog->findChild<QProgressBar *>()->isHidden());
+    QVERIFY(m_dialog->findChild<QPushButton *>(QStringLiteral("installBtn"))->isHidden());
+    const QUrl downloadPage(m_server->url(QStringLiteral("/download.html")));
+    QCOMPARE(m_opened.urls, pageOpened ? QList<QUrl>{downloadPage} : QList<QUrl>{});
+    if (!pageOpened) {
+        // The link in the dialog leads there.
+        QVERIFY(shown->openExternalLinks());
+        QVERIFY(shown->text().contains(QStringLiteral("href=\"%1\"").arg(downloadPage.toString())));
+    }
 }
 
 QTEST_MAIN(TestUpdateDlg)
