@@ -1,8 +1,8 @@
 # Sourced by the scripts that need an X display. start_xvfb starts Xvfb on
 # a free display number, exports DISPLAY and prints Xvfb's process id into
-# the variable named by its argument (the caller stops it). Xvfb picks the
-# number itself (-displayfd), so tests started at the same moment never
-# share a display.
+# the variable named by its argument (the caller stops it with stop_xvfb).
+# Xvfb picks the number itself (-displayfd), so tests started at the same
+# moment never share a display.
 start_xvfb() {
     local announced
     announced=$(mktemp)
@@ -21,4 +21,19 @@ start_xvfb() {
         return 1
     fi
     export DISPLAY=":$display"
+}
+
+# Stops the Xvfb started by start_xvfb and waits until it is gone: a server
+# that is still ending removes its socket file on the way out, which by
+# then may be the socket of a new server that took the freed number (a test
+# starting as another one ends), leaving that one unreachable.
+stop_xvfb() {
+    local pid=$1
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || return 0
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null || true
 }
