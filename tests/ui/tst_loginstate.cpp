@@ -472,7 +472,8 @@ void TestLoginState::loginLinkThenProviderPages()
         }
     });
     QVERIFY(clickInPage(tab("firstPage"), QStringLiteral(".bar a")));
-    QVERIFY(waitUntil([&] { return steps.size() == (logIn ? 2 : 3); }, kPageMs));
+    QVERIFY2(waitUntil([&] { return steps.size() == (logIn ? 2 : 3); }, kPageMs),
+             qPrintable(QStringLiteral("steps: ") + steps.join(QStringLiteral(", "))));
     QCOMPARE(steps.mid(0, 2), (QStringList{"sized", "provider form"}));
     QCOMPARE(m_service->requestsTo(page), 1);
     if (logIn) {
