@@ -40,6 +40,8 @@ private slots:
 
 private:
     QByteArray fetch(uint id, QSignalSpy &spy);
+    // The address of the newer version that the update request offers.
+    QString offeredInstaller();
     UserData logIn(const QString &username, const QString &password, bool *ok = nullptr);
     QVariantMap messages(const UserData &user);
 
@@ -67,6 +69,17 @@ QByteArray TestDevService::fetch(uint id, QSignalSpy &spy)
         spy.wait(100);
     }
     return "NO ANSWER";
+}
+
+QString TestDevService::offeredInstaller()
+{
+    QSignalSpy info(WebService::instance(), &WebService::getUpdateInfoFinished);
+    return JsonParser::parse(
+               QString::fromLatin1(
+                   fetch(WebService::instance()->getUpdateInfo(QStringLiteral("1_0_0_1")), info)))
+        .toMap()
+        .value(QStringLiteral("installPack"))
+        .toString();
 }
 
 UserData TestDevService::logIn(const QString &username, const QString &password, bool *ok)
@@ -218,13 +231,7 @@ void TestDevService::messagesRefuseUnknownTokens()
 void TestDevService::updateRedirectsThenDownloads()
 {
     WebService *service = WebService::instance();
-    QSignalSpy info(service, &WebService::getUpdateInfoFinished);
-    const QString installPack =
-        JsonParser::parse(
-            QString::fromLatin1(fetch(service->getUpdateInfo(QStringLiteral("1_0_0_1")), info)))
-            .toMap()
-            .value(QStringLiteral("installPack"))
-            .toString();
+    const QString installPack = offeredInstaller();
     QVERIFY(installPack.startsWith(QStringLiteral("http://") + m_service->hostAndPort()));
 
     QSignalSpy redirects(service, &WebService::sl_redirectionTarget);
@@ -257,13 +264,7 @@ void TestDevService::offeredPackageIsServedUnderItsName()
     QVERIFY(offering.listen(0));
     qputenv("REBATO_SERVICE_HOST", offering.hostAndPort().toLatin1());
     WebService *service = WebService::instance();
-    QSignalSpy info(service, &WebService::getUpdateInfoFinished);
-    const QString installPack =
-        JsonParser::parse(
-            QString::fromLatin1(fetch(service->getUpdateInfo(QStringLiteral("1_0_0_1")), info)))
-            .toMap()
-            .value(QStringLiteral("installPack"))
-            .toString();
+    const QString installPack = offeredInstaller();
     QCOMPARE(installPack,
              offering.url(QStringLiteral("/download/rebato_1.0.0.2~deb12u1_amd64.deb")));
 
