@@ -360,6 +360,17 @@ bool TestLoginState::clickInPage(WebAxWidget *view, const QString &selector)
 {
     if (!waitForElement(view, selector))
         return false;
+    // A user clicks what has been drawn: a click right after the element
+    // came into the document may reach the page before its first frames,
+    // and Chromium drops it (seen with Qt 6.8). Two animation frames later
+    // the page is on screen and takes input.
+    evaluate(*view, QStringLiteral("window.rebatoTestDrawn = false; requestAnimationFrame("
+                                   "function () { requestAnimationFrame(function () {"
+                                   " window.rebatoTestDrawn = true; }); });"));
+    if (!waitUntil(
+            [view] { return evaluate(*view, QStringLiteral("window.rebatoTestDrawn")).toBool(); },
+            kPageMs))
+        return false;
     const QVariantList centre =
         evaluate(*view, QStringLiteral("(function () { var r = document.querySelector('%1')"
                                        ".getBoundingClientRect();"
