@@ -9,6 +9,7 @@
 #include "CompositorSession.h"
 #include "DesktopReport.h"
 #include "DesktopTool.h"
+#include "SessionClient.h"
 #include "TestProfile.h"
 #include "X11WindowInfo.h"
 
@@ -214,30 +215,11 @@ void TestWaylandPopups::initTestCase()
 
 void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
 {
-    QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME")
-                           + QStringLiteral("/rebato/settings.ini"),
-                       QSettings::IniFormat);
-    settings.setValue(QStringLiteral("FirstRun"), false);
-    settings.setValue(QStringLiteral("AutoLogin"), false);
-    settings.setValue(QStringLiteral("CopyUrlMode"), 1); // the link popup
-    settings.sync();
-
-    QProcess client;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The session's own choice of platform, as a user's start has it.
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("rebato.timing.debug=true;rebato.capture=true"));
-    // Nothing answers there: the pages wait, the popup shows all the same.
-    environment.insert(QStringLiteral("REBATO_SERVICE_HOST"), QStringLiteral("127.0.0.1:9"));
-    client.setProcessEnvironment(environment);
-    client.setProcessChannelMode(QProcess::MergedChannels);
-    client.start(QStringLiteral(REBATO_PROGRAM), {});
-    QByteArray log;
-    const auto logHas = [&](const char *text) {
-        log += client.readAll();
-        return log.contains(text);
-    };
+    SessionClient client(QStringLiteral(REBATO_PROGRAM),
+                         {{QStringLiteral("CopyUrlMode"), 1}}, // the link popup
+                         QStringLiteral("rebato.timing.debug=true;rebato.capture=true"));
+    const auto logHas = [&client](const char *text) { return client.logHas(text); };
+    const QByteArray &log = client.log();
     QTRY_VERIFY2_WITH_TIMEOUT(logHas("main window shown"), log.constData(), kStartMs);
     // Through data control where the compositor offers it, else XWayland's
     // clipboard (GNOME).
@@ -357,8 +339,7 @@ void TestWaylandPopups::linkPopupLeavesTheKeyboardToTheTerminal()
                                        "sway's: %4")
                             .arg(focus, popup, mainWindow, swayFocused)));
 
-    client.terminate();
-    QVERIFY(client.waitForFinished(15000));
+    QVERIFY(client.terminate());
 }
 
 QTEST_MAIN(TestWaylandPopups)

@@ -9,6 +9,7 @@
 #include "DesktopReport.h"
 #include "DesktopTool.h"
 #include "MainWindowPlaces.h"
+#include "SessionClient.h"
 #include "TestProfile.h"
 #include "X11WindowInfo.h"
 
@@ -96,29 +97,12 @@ void TestWaylandTray::initTestCase()
 
 void TestWaylandTray::panelComingLaterGetsTheIcon()
 {
-    QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME")
-                           + QStringLiteral("/rebato/settings.ini"),
-                       QSettings::IniFormat);
-    settings.setValue(QStringLiteral("FirstRun"), false);
-    settings.setValue(QStringLiteral("AutoLogin"), false);
-    settings.setValue(QStringLiteral("CloseQuestion"), false);
-    settings.setValue(QStringLiteral("CloseMode"), 1); // to the tray
-    settings.sync();
-
-    QProcess client;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("rebato.timing.debug=true"));
-    environment.insert(QStringLiteral("REBATO_SERVICE_HOST"), QStringLiteral("127.0.0.1:9"));
-    client.setProcessEnvironment(environment);
-    client.setProcessChannelMode(QProcess::MergedChannels);
-    client.start(QStringLiteral(REBATO_PROGRAM), {});
-    QByteArray log;
-    const auto logHas = [&](const char *text) {
-        log += client.readAll();
-        return log.contains(text);
-    };
+    SessionClient client(
+        QStringLiteral(REBATO_PROGRAM),
+        {{QStringLiteral("CloseQuestion"), false}, {QStringLiteral("CloseMode"), 1}}, // to the tray
+        QStringLiteral("rebato.timing.debug=true"));
+    const auto logHas = [&client](const char *text) { return client.logHas(text); };
+    const QByteArray &log = client.log();
     QTRY_VERIFY2_WITH_TIMEOUT(logHas("main window shown"), log.constData(), kStartMs);
     QTRY_VERIFY2_WITH_TIMEOUT(logHas("The desktop shows no tray"), log.constData(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!visibleMainWindow().isEmpty(), 10000);
@@ -136,9 +120,10 @@ void TestWaylandTray::panelComingLaterGetsTheIcon()
 
     // Closing (to the tray) hides the main window; a click on the icon,
     // which the panel passes on as Activate, shows it again.
-    QCOMPARE(DesktopTool::run(CompositorSession::asCompositorUser(),
-                              {QStringLiteral("swaymsg"), QStringLiteral("[title=\"^瑞返宝$\"] kill")}),
-             0);
+    QCOMPARE(
+        DesktopTool::run(CompositorSession::asCompositorUser(),
+                         {QStringLiteral("swaymsg"), QStringLiteral("[title=\"^瑞返宝$\"] kill")}),
+        0);
     QTRY_VERIFY_WITH_TIMEOUT(visibleMainWindow().isEmpty(), 10000);
     const QString service = item.section(QLatin1Char('/'), 0, 0);
     QString path = item.mid(service.size());
@@ -155,8 +140,7 @@ void TestWaylandTray::panelComingLaterGetsTheIcon()
                                          "later"),
                           QStringLiteral("waybar's tray"));
 
-    client.terminate();
-    QVERIFY(client.waitForFinished(15000));
+    QVERIFY(client.terminate());
     m_panel.terminate();
     m_panel.waitForFinished(5000);
 }
