@@ -15,6 +15,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRasterWindow>
@@ -370,6 +372,8 @@ private slots:
     void withoutTrayClosingHidesAndTellsOnce();
     void trayComingLaterGetsTheIcon_data();
     void trayComingLaterGetsTheIcon();
+    void updateEndsAtThePackageInstaller_data();
+    void updateEndsAtThePackageInstaller();
 
 private:
     // Writes options into the profile's settings file before the start.
@@ -926,6 +930,115 @@ void TestClientPrograms::trayComingLaterGetsTheIcon()
     QVERIFY(closeToTray());
     QTest::qWait(1000);
     QVERIFY(notifications.summaries.isEmpty());
+}
+
+void TestClientPrograms::updateEndsAtThePackageInstaller_data()
+{
+    QTest::addColumn<bool>("offerPackage"); // else the Windows installer
+    QTest::newRow("Debian package") << true;
+    QTest::newRow("Windows installer") << false;
+}
+
+// 检查更新 in the main window's menu, with the client installed by dpkg
+// (its database, as DPKG_ADMINDIR, lists this program): a Debian package
+// that the reference service offers is downloaded and goes through the
+// desktop's opener (xdg-open) to the handler of Debian packages, a package
+// installer registered as a desktop would register it; a Windows installer
+// is never downloaded, the service's download page opens in the browser.
+void TestClientPrograms::updateEndsAtThePackageInstaller()
+{
+    QFETCH(bool, offerPackage);
+    const QString root = TestProfile::root();
+    const QString version = QStringLiteral("1.0.0.2~deb12u1");
+    const QString package = root + QStringLiteral("/built/rebato_%1_amd64.deb").arg(version);
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/built/deb/DEBIAN")));
+    QFile control(root + QStringLiteral("/built/deb/DEBIAN/control"));
+    QVERIFY(control.open(QIODevice::WriteOnly));
+    control.write("Package: rebato\nVersion: " + version.toUtf8()
+                  + "\nArchitecture: amd64\nMaintainer: The rebato developers "
+                    "<dev@rebato.example.com>\nDescription: shopping-rebate client\n");
+    control.close();
+    QCOMPARE(
+        DesktopTool::run(QStringLiteral("dpkg-deb"),
+                         {QStringLiteral("--build"), root + QStringLiteral("/built/deb"), package}),
+        0);
+    if (offerPackage) {
+        DevService::Options options;
+        options.package = package;
+        m_service = std::make_unique<RunningDevService>(options);
+        QVERIFY(m_service->isListening());
+    }
+    const QString admin = root + QStringLiteral("/dpkg");
+    QVERIFY(QDir().mkpath(admin + QStringLiteral("/info")));
+    QFile list(admin + QStringLiteral("/info/rebato.list"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    // As the package's list: the launcher, the core and the web side.
+    const QDir programs = QFileInfo(QStringLiteral(REBATO_PROGRAM)).dir();
+    for (const char *program : {"rebato", "rebato-core", "rebato-web"})
+        list.write(
+            QFile::encodeName(programs.canonicalPath() + QLatin1Char('/') + QLatin1String(program))
+            + '\n');
+    list.close();
+    qputenv("DPKG_ADMINDIR", QFile::encodeName(admin));
+    // The package installer: what it is handed is written down.
+    const QString handed = root + QStringLiteral("/installer.txt");
+    QFile::remove(handed);
+    const QString installerProgram = root + QStringLiteral("/installer");
+    QFile program(installerProgram);
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\necho \"$1\" >> '" + QFile::encodeName(handed) + "'\n");
+    program.close();
+    QVERIFY(program.setPermissions(program.permissions() | QFileDevice::ExeOwner));
+    const QString applications =
+        qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+    QVERIFY(QDir().mkpath(applications));
+    QFile installer(applications + QStringLiteral("/rebato-test-installer.desktop"));
+    QVERIFY(installer.open(QIODevice::WriteOnly));
+    installer.write("[Desktop Entry]\nType=Application\nName=Package installer\n"
+                    "MimeType=application/vnd.debian.binary-package;\nExec="
+                    + QFile::encodeName(installerProgram) + " %f\n");
+    installer.close();
+    QFile defaults(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"));
+    QVERIFY(defaults.open(QIODevice::WriteOnly));
+    defaults.write("[Default Applications]\n"
+                   "application/vnd.debian.binary-package=rebato-test-installer.desktop\n");
+    defaults.close();
+
+    QVERIFY(start());
+    X11WindowInfo::clickIn(mainWindow(), kMenuButton);
+    QTest::qWait(300);
+    keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+          QStringLiteral("Return")});
+    const QString dialog = waitForWindow(QStringLiteral("^软件更新 - 瑞返宝$"));
+    QVERIFY(!dialog.isEmpty());
+    const QString saved =
+        QFileInfo(settingsFile()).path() + QStringLiteral("/") + QFileInfo(package).fileName();
+    if (offerPackage) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), kStartMs);
+        // The dialog says the download is done; 立即更新 hands it on.
+        QTest::qWait(500);
+        const QSize size = X11WindowInfo::of(dialog).geometry.size();
+        X11WindowInfo::clickIn(dialog, QPoint(size.width(), size.height())
+                                           - kUpdateInstallButtonFromBottomRight);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(handed), 20000);
+        QFile record(handed);
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(record.readAll()).trimmed(), saved);
+        QCOMPARE(DesktopTool::output(QStringLiteral("dpkg-deb"),
+                                     {QStringLiteral("-f"), saved, QStringLiteral("Version")}),
+                 version);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ClientProgram::openedFile()), kStartMs);
+        QFile opened(ClientProgram::openedFile());
+        QVERIFY(opened.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(opened.readAll()).trimmed(),
+                 QStringLiteral("http://%1/download.html").arg(m_service->hostAndPort()));
+        QCOMPARE(m_service->requestsTo(QStringLiteral("/download/")), 0);
+    }
+    QDirIterator everything(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (everything.hasNext())
+        QVERIFY2(!everything.next().endsWith(QLatin1String(".exe")),
+                 qPrintable(everything.filePath()));
 }
 
 QTEST_MAIN(TestClientPrograms)
