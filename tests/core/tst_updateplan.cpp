@@ -2,11 +2,11 @@
 // of a program that dpkg installed is downloaded, under a name that cannot
 // lead out of its folder.
 
+#include "DpkgDatabase.h"
 #include "TestProfile.h"
 #include "UpdatePlan.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -82,15 +82,7 @@ void TestUpdatePlan::dpkgDatabaseSaysWhetherThisProgramIsInstalled()
 {
     QFETCH(QByteArray, list);
     QFETCH(bool, installed);
-    const QString admin = TestProfile::root() + QStringLiteral("/dpkg");
-    QDir(admin).removeRecursively();
-    QVERIFY(QDir().mkpath(admin + QStringLiteral("/info")));
-    if (!list.isEmpty()) {
-        QFile file(admin + QStringLiteral("/info/rebato.list"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(list);
-    }
-    qputenv("DPKG_ADMINDIR", QFile::encodeName(admin));
+    QVERIFY(DpkgDatabase::setRebatoList(list));
     QCOMPARE(runningFromDebianPackage(), installed);
 }
 

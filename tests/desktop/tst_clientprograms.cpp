@@ -6,6 +6,7 @@
 
 #include "DesktopReport.h"
 #include "DesktopTool.h"
+#include "DpkgDatabase.h"
 #include "MainWindowPlaces.h"
 #include "RunningDevService.h"
 #include "TestProfile.h"
@@ -968,18 +969,14 @@ void TestClientPrograms::updateEndsAtThePackageInstaller()
         m_service = std::make_unique<RunningDevService>(options);
         QVERIFY(m_service->isListening());
     }
-    const QString admin = root + QStringLiteral("/dpkg");
-    QVERIFY(QDir().mkpath(admin + QStringLiteral("/info")));
-    QFile list(admin + QStringLiteral("/info/rebato.list"));
-    QVERIFY(list.open(QIODevice::WriteOnly));
     // As the package's list: the launcher, the core and the web side.
     const QDir programs = QFileInfo(QStringLiteral(REBATO_PROGRAM)).dir();
+    QByteArray list;
     for (const char *program : {"rebato", "rebato-core", "rebato-web"})
-        list.write(
+        list +=
             QFile::encodeName(programs.canonicalPath() + QLatin1Char('/') + QLatin1String(program))
-            + '\n');
-    list.close();
-    qputenv("DPKG_ADMINDIR", QFile::encodeName(admin));
+            + '\n';
+    QVERIFY(DpkgDatabase::setRebatoList(list));
     // The package installer: what it is handed is written down.
     const QString handed = root + QStringLiteral("/installer.txt");
     QFile::remove(handed);

@@ -1,4 +1,5 @@
 #include "CheckUpdateDialog.h"
+#include "DpkgDatabase.h"
 #include "RunningDevService.h"
 #include "SettingsStore.h"
 #include "TestHttpServer.h"
@@ -53,8 +54,8 @@ private slots:
     void offerThisSystemCannotInstallIsNotDownloaded();
 
 private:
-    // Makes dpkg's database (a folder of the test profile, as DPKG_ADMINDIR)
-    // list this program as a file of the installed package, or not.
+    // Makes the test's dpkg database list this program as a file of the
+    // installed package, or not.
     static void setInstalledByDpkg(bool installed);
     static QString installerPath() { return CheckUpdateDialog::installerPath(kPackage); }
 
@@ -83,14 +84,10 @@ void TestUpdateDlg::init()
 
 void TestUpdateDlg::setInstalledByDpkg(bool installed)
 {
-    const QString admin = TestProfile::root() + QStringLiteral("/dpkg");
-    QVERIFY(QDir().mkpath(admin + QStringLiteral("/info")));
-    qputenv("DPKG_ADMINDIR", QFile::encodeName(admin));
-    QFile list(admin + QStringLiteral("/info/rebato.list"));
-    QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    list.write("/.\n/usr\n/usr/bin\n/usr/bin/rebato\n");
+    QByteArray list("/.\n/usr\n/usr/bin\n/usr/bin/rebato\n");
     if (installed)
-        list.write(QFile::encodeName(QCoreApplication::applicationFilePath()) + '\n');
+        list += QFile::encodeName(QCoreApplication::applicationFilePath()) + '\n';
+    QVERIFY(DpkgDatabase::setRebatoList(list));
 }
 
 void TestUpdateDlg::cleanup()
