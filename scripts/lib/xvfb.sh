@@ -23,10 +23,9 @@ start_xvfb() {
     export DISPLAY=":$display"
 }
 
-# Stops the Xvfb started by start_xvfb and waits until it is gone: a server
-# that is still ending removes its socket file on the way out, which by
-# then may be the socket of a new server that took the freed number (a test
-# starting as another one ends), leaving that one unreachable.
+# Stops the Xvfb started by start_xvfb and waits until it is gone, so that
+# its display number, lock file and sockets are free again when the caller
+# ends and the next test (started as this one ends) looks for a number.
 stop_xvfb() {
     local pid=$1
     [ -n "$pid" ] || return 0
